@@ -1,0 +1,32 @@
+#pragma once
+// The preference store: int, float and string values by key that persist between runs, in an SQLite file
+// under the user's data directory ($XDG_DATA_HOME/chicane/prefs.sqlite, or ~/.local/share/chicane/).
+// Every write is its own transaction, so there is nothing to flush and a killed game never leaves a
+// half-written store. A store that cannot be read is moved aside with a log line and the game starts
+// with an empty one. Reading a key stored with another type gives that type's default.
+#include <string>
+
+namespace chicane {
+
+class Prefs {
+public:
+    static void SetInt(const std::string& key, int value);
+    static int GetInt(const std::string& key, int defaultValue = 0);
+    static void SetFloat(const std::string& key, float value);
+    static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+    static void SetString(const std::string& key, const std::string& value);
+    static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+    static bool HasKey(const std::string& key);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+
+    // Opens the store at a path (the command line's --prefs). Closes the one open before.
+    static void Open(const std::string& path);
+    // A store that lives only in memory (tests that must not touch the player's files).
+    static void OpenInMemory();
+    static void Close();
+    static std::string DefaultPath();
+    static const std::string& path();
+};
+
+}  // namespace chicane
