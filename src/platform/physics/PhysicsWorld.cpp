@@ -1,0 +1,143 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+
+namespace chicane {
+
+namespace {
+btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+PhysicsBody* BodyOf(const btCollisionObject* o) {
+    return o ? static_cast<PhysicsBody*>(o->getUserPointer()) : nullptr;
+}
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+};
+
+PhysicsWorld::PhysicsWorld() : PhysicsWorld(Settings{}) {}
+
+PhysicsWorld::PhysicsWorld(const Settings& settings) : settings_(settings), impl_(std::make_unique<Impl>()) {
+    SetFixedStep(settings.fixedStep);
+    SetSubSteps(settings.subSteps);
+    impl_->world.setGravity(ToBt(settings_.gravity));
+    impl_->world.setInternalTickCallback(&PhysicsWorld::OnTick, this);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Bodies still in the world outlive it only by mistake; detach them so they do not
+    // reach back into a dead world when they are destroyed.
+    auto& objects = impl_->world.getCollisionObjectArray();
+    for (int i = objects.size() - 1; i >= 0; --i) {
+        if (PhysicsBody* b = BodyOf(objects[i])) b->world_ = nullptr;
+        impl_->world.removeCollisionObject(objects[i]);
+    }
+}
+
+void PhysicsWorld::SetFixedStep(float seconds) {
+    if (seconds > 0.0f && std::isfinite(seconds)) settings_.fixedStep = seconds;
+}
+
+void PhysicsWorld::SetSubSteps(int n) { settings_.subSteps = std::clamp(n, 1, 16); }
+
+void PhysicsWorld::SetGravity(Vector3 g) {
+    settings_.gravity = g;
+    impl_->world.setGravity(ToBt(g));
+    // Bullet only updates awake bodies; sleeping ones must follow too.
+    auto& objects = impl_->world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i)
+        if (btRigidBody* rb = btRigidBody::upcast(objects[i]); rb && !rb->isStaticOrKinematicObject())
+            rb->setGravity(ToBt(g));
+}
+
+void PhysicsWorld::Add(PhysicsBody& body) {
+    if (body.world_) return;
+    impl_->world.addRigidBody(body.body_.get());
+    // Per-body gravity must be set after adding: adding overwrites it with the world's.
+    if (!body.IsStatic()) body.body_->setGravity(ToBt(settings_.gravity));
+    body.world_ = this;
+    ++bodyCount_;
+    if (body.HasCollisionCallback()) ++reportingBodies_;
+}
+
+void PhysicsWorld::Remove(PhysicsBody& body) {
+    if (body.world_ != this) return;
+    impl_->world.removeRigidBody(body.body_.get());
+    body.world_ = nullptr;
+    --bodyCount_;
+    if (body.HasCollisionCallback()) --reportingBodies_;
+    std::erase_if(reports_, [&](const auto& r) { return r.first == &body || r.second.other == &body; });
+}
+
+void PhysicsWorld::AddAction(btActionInterface* action) { impl_->world.addAction(action); }
+void PhysicsWorld::RemoveAction(btActionInterface* action) { impl_->world.removeAction(action); }
+
+void PhysicsWorld::Step() {
+    reports_.clear();
+    float h = settings_.fixedStep / static_cast<float>(settings_.subSteps);
+    impl_->world.stepSimulation(settings_.fixedStep, settings_.subSteps, h);
+    time_ += settings_.fixedStep;
+    // Walk a snapshot: a callback may change what the next step reports, never this walk.
+    auto reports = std::move(reports_);
+    reports_.clear();
+    for (auto& [body, report] : reports) body->Report(report);
+}
+
+void PhysicsWorld::OnTick(btDynamicsWorld* world, float) {
+    auto* self = static_cast<PhysicsWorld*>(world->getWorldUserInfo());
+    if (self->reportingBodies_ > 0) self->CollectReports();
+}
+
+void PhysicsWorld::CollectReports() {
+    btDispatcher* d = impl_->world.getDispatcher();
+    for (int m = 0, n = d->getNumManifolds(); m < n; ++m) {
+        btPersistentManifold* manifold = d->getManifoldByIndexInternal(m);
+        int contacts = manifold->getNumContacts();
+        if (contacts == 0) continue;
+        PhysicsBody* a = BodyOf(manifold->getBody0());
+        PhysicsBody* b = BodyOf(manifold->getBody1());
+        bool aWants = a && a->HasCollisionCallback(), bWants = b && b->HasCollisionCallback();
+        if (!aWants && !bWants) continue;
+        float impulse = 0;
+        for (int c = 0; c < contacts; ++c) impulse += manifold->getContactPoint(c).getAppliedImpulse();
+        if (impulse <= 0.0f) continue;
+        const btManifoldPoint& p = manifold->getContactPoint(0);
+        Vector3 normalOnB = FromBt(p.m_normalWorldOnB);
+        if (aWants) reports_.push_back({a, {b, impulse, FromBt(p.getPositionWorldOnA()), normalOnB}});
+        if (bWants) reports_.push_back({b, {a, impulse, FromBt(p.getPositionWorldOnB()), -normalOnB}});
+    }
+}
+
+bool PhysicsWorld::Raycast(Vector3 from, Vector3 to, RaycastHit* hit, const PhysicsBody* ignore) const {
+    struct Callback : btCollisionWorld::ClosestRayResultCallback {
+        using ClosestRayResultCallback::ClosestRayResultCallback;
+        const btCollisionObject* skip = nullptr;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            if (proxy->m_clientObject == skip) return false;
+            return ClosestRayResultCallback::needsCollision(proxy);
+        }
+    };
+    btVector3 a = ToBt(from), b = ToBt(to);
+    Callback cb(a, b);
+    cb.skip = ignore ? ignore->Native() : nullptr;
+    impl_->world.rayTest(a, b, cb);
+    if (!cb.hasHit()) return false;
+    if (hit) {
+        hit->body = BodyOf(cb.m_collisionObject);
+        hit->point = FromBt(cb.m_hitPointWorld);
+        hit->normal = FromBt(cb.m_hitNormalWorld.normalized());
+        hit->distance = (to - from).Length() * cb.m_closestHitFraction;
+    }
+    return true;
+}
+
+btDiscreteDynamicsWorld* PhysicsWorld::Native() const { return &impl_->world; }
+
+}  // namespace chicane
