@@ -1,0 +1,26 @@
+#pragma once
+// Private to TrackModel's sources: the state shared by the steps that build a model.
+#include "platform/physics/track/TrackModel.h"
+
+namespace chicane {
+
+struct TrackModel::Builder {
+    const TrackFile& file;
+    TrackModel& model;
+    std::vector<float> param;  // per waypoint: control point index + fraction toward the next
+    std::vector<Vector3> flatRight;  // per waypoint: unbanked right vector
+
+    // Steps, in order.
+    std::optional<ContentError> CentreLine();
+    std::optional<ContentError> CheckFolds();
+    void RacingLine();
+    void Placements();
+    void Geometry();  // TrackModel_Mesh.cpp
+
+    // Helpers
+    int NearestControlPoint(int waypoint) const;
+    float DistanceToCentre(Vector3 p) const;  // horizontal distance to the nearest waypoint
+    bool KerbAt(int waypoint, bool left) const;
+};
+
+}  // namespace chicane
