@@ -149,18 +149,18 @@ public:
 private:
     friend class Engine;
     friend class Transform;
+    // Calls f on this object and its descendants, depth-first, until f returns false.
     template <class F>
     void VisitHierarchy(bool includeInactive, F&& f) const {
-        if (!includeInactive && !activeInHierarchy_) return;
-        if (!f(this)) return;
-        for (auto* child : transform.children_) {
-            bool keepGoing = true;
-            child->owner_->VisitHierarchy(includeInactive, [&](const SceneObject* o) {
-                keepGoing = f(o);
-                return keepGoing;
-            });
-            if (!keepGoing) return;
-        }
+        Walk(this, includeInactive, f);
+    }
+    template <class F>
+    static bool Walk(const SceneObject* o, bool includeInactive, F& f) {
+        if (!includeInactive && !o->activeInHierarchy_) return true;
+        if (!f(o)) return false;
+        for (auto* child : o->transform.children_)
+            if (!Walk(child->owner_, includeInactive, f)) return false;
+        return true;
     }
     void RefreshActive(bool parentActive);
 
