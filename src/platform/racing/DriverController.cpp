@@ -1,0 +1,47 @@
+#include "platform/racing/DriverController.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/engine/Registry.h"
+#include "platform/racing/RaceStats.h"
+
+namespace chicane {
+
+CHICANE_COMPONENT(DriverController) {}
+
+void DriverController::RecordLap(float lapSeconds) {
+    if (!(lapSeconds >= 0)) return;
+    if (!hasFastestLap() || lapSeconds < fastestLap_) fastestLap_ = lapSeconds;
+}
+
+std::string DriverController::TimeText(float seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+    long long ms = std::llround(static_cast<double>(seconds) * 1000.0);
+    long long minutes = ms / 60000;
+    int secs = static_cast<int>((ms / 1000) % 60);
+    int millis = static_cast<int>(ms % 1000);
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%lld:%02d.%03d", minutes, secs, millis);
+    return buf;
+}
+
+void DriverController::EndRace(float totalTimeSeconds) {
+    if (raceEnded_) return;
+    raceEnded_ = true;
+    totalTime_ = totalTimeSeconds;
+    raceEndedEvent_.Raise();
+}
+
+void DriverController::ResetRace() {
+    raceEnded_ = false;
+    totalTime_ = 0;
+    fastestLap_ = -1;
+    racePosition_ = 0;
+}
+
+void DriverController::OnDestroy() {
+    if (auto* s = stats_.get()) s->UnregisterDriver(this);
+}
+
+}  // namespace chicane

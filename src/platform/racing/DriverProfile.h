@@ -1,0 +1,18 @@
+#pragma once
+// The racing package's record of one computer driver. Shared by std::shared_ptr between the
+// championship's driver records and the race setup's `carsDrivers`, so a car picked through one holder
+// is seen through the other.
+#include <string>
+
+#include "platform/engine/Registry.h"
+
+namespace chicane {
+
+struct DriverProfile {
+    std::string driverName;  // the driver controller of the car is named after it; scoring finds drivers by it
+    std::string car;         // name of the car template the driver races (when the race setup assigns cars)
+
+    static void Describe(RecordFields<DriverProfile>& f);
+};
+
+}  // namespace chicane

@@ -1,0 +1,68 @@
+#include "platform/racing/RaceStats.h"
+
+#include <algorithm>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Registry.h"
+#include "platform/engine/StaticState.h"
+#include "platform/engine/Time.h"
+#include "platform/racing/DriverController.h"
+
+namespace chicane {
+namespace {
+Ref<RaceStats> g_instance;
+[[maybe_unused]] const bool kReset = RegisterStaticReset([] { RaceStats::ResetStatics(); });
+}  // namespace
+
+CHICANE_COMPONENT(RaceStats) {}
+
+RaceStats* RaceStats::Instance() {
+    if (!g_instance) g_instance = FindObjectOfType<RaceStats>();
+    return g_instance.get();
+}
+
+void RaceStats::ResetStatics() { g_instance = nullptr; }
+
+void RaceStats::Awake() {
+    if (!g_instance) g_instance = this;
+}
+
+void RaceStats::OnDestroy() {
+    for (auto& d : drivers_)
+        if (auto* c = d.get(); c && c->stats_ == this) c->stats_ = nullptr;
+    drivers_.clear();
+}
+
+void RaceStats::RegisterDriver(DriverController* driver) {
+    if (!driver) return;
+    std::erase_if(drivers_, [](const Ref<DriverController>& d) { return !d; });
+    if (std::find(drivers_.begin(), drivers_.end(), Ref<DriverController>(driver)) != drivers_.end()) return;
+    drivers_.emplace_back(driver);
+    driver->stats_ = this;
+}
+
+void RaceStats::UnregisterDriver(DriverController* driver) {
+    std::erase_if(drivers_, [&](const Ref<DriverController>& d) { return !d || d.get() == driver; });
+    if (driver && driver->stats_ == this) driver->stats_ = nullptr;
+}
+
+void RaceStats::SetCurrentCar(DriverController* car) {
+    if (current_.get() == car) return;
+    current_ = car;
+    currentCarChanged_.Raise();
+}
+
+void RaceStats::AllowRacing() {
+    if (canRace_) return;
+    canRace_ = true;
+    raceStartTime_ = Time::time();
+}
+
+void RaceStats::Restart() {
+    canRace_ = false;
+    raceStartTime_ = 0;
+    for (auto& d : drivers_)
+        if (auto* c = d.get()) c->ResetRace();
+}
+
+}  // namespace chicane
