@@ -179,3 +179,60 @@ TEST(AudioClipFiles, LoadsByContentAndNamesTheFileOnFailure) {
     Resources::SetRoots(roots);
     fs::remove_all(dir);
 }
+
+namespace {
+const fs::path kData = fs::path(__FILE__).parent_path() / "data";
+
+// Crossings of zero per second in one channel: twice the frequency of a pure tone.
+float ZeroCrossingsPerSecond(const AudioClip& c, int channel) {
+    const auto& s = c.samples();
+    const size_t ch = static_cast<size_t>(c.channels());
+    int crossings = 0;
+    for (size_t i = ch + channel; i < s.size(); i += ch)
+        if ((s[i] >= 0) != (s[i - ch] >= 0)) ++crossings;
+    return crossings / c.length();
+}
+}  // namespace
+
+TEST(AudioClipOgg, DecodesMonoAndStereoVorbis) {
+    struct Case {
+        const char* file;
+        int channels, rate;
+        float seconds, hz0, hz1;
+    };
+    for (const Case c : {Case{"Tone440Mono.ogg", 1, 22050, 0.3f, 440, 0},
+                         Case{"Tone440660Stereo.ogg", 2, 44100, 0.2f, 440, 660}}) {
+        std::string error;
+        auto clip = AudioClip::LoadFile(kData / c.file, &error);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_EQ(clip->channels(), c.channels) << c.file;
+        EXPECT_EQ(clip->sampleRate(), c.rate) << c.file;
+        EXPECT_NEAR(clip->length(), c.seconds, 0.01f) << c.file;
+        EXPECT_NEAR(ZeroCrossingsPerSecond(*clip, 0), 2 * c.hz0, 0.05f * c.hz0) << c.file;
+        if (c.channels == 2) {
+            EXPECT_NEAR(ZeroCrossingsPerSecond(*clip, 1), 2 * c.hz1, 0.05f * c.hz1) << c.file;
+        }
+    }
+}
+
+TEST(AudioClipOgg, RefusesMoreThanTwoChannelsAndCutStreamsCleanly) {
+    std::string error;
+    EXPECT_EQ(AudioClip::LoadFile(kData / "ThreeChannels.ogg", &error), nullptr);
+    EXPECT_NE(error.find("ThreeChannels.ogg: 3 channels (only mono and stereo are supported)"),
+              std::string::npos)
+        << error;
+
+    std::ifstream in(kData / "Tone440Mono.ogg", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 1000u);
+    // Prefixes cut inside the headers are refused with the file's name; later cuts decode what is
+    // there. None crashes.
+    for (size_t n = 0; n < bytes.size(); n += 13) {
+        error.clear();
+        auto clip = AudioClip::FromOgg(std::span(bytes.data(), n), "cut.ogg", &error);
+        if (!clip) {
+            EXPECT_EQ(error.rfind("cut.ogg: ", 0), 0u) << n << ": " << error;
+        }
+    }
+    EXPECT_EQ(AudioClip::FromOgg(std::span(bytes.data(), 40), "cut.ogg", &error), nullptr);
+}
