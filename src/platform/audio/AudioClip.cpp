@@ -1,6 +1,5 @@
 #include "platform/audio/AudioClip.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -62,27 +61,37 @@ std::shared_ptr<AudioClip> AudioClip::FromOgg(std::span<const uint8_t> bytes, co
                                               std::string* error) {
     if (bytes.size() > static_cast<size_t>(INT32_MAX)) return Fail(error, name, "file too large");
     const int len = static_cast<int>(bytes.size());
+    // The decoder works inside an arena of ours: it then allocates nothing itself, so a stream that
+    // fails half-way through its headers cannot leave memory behind.
+    std::vector<char> arena(512u << 10);
+    stb_vorbis* v = nullptr;
     int code = 0;
-    // Opening first gives a reason for a bad stream; the full decode below reports only failure.
-    stb_vorbis* probe = stb_vorbis_open_memory(bytes.data(), len, &code, nullptr);
-    if (!probe) return Fail(error, name, VorbisErrorText(code));
-    const stb_vorbis_info info = stb_vorbis_get_info(probe);
-    stb_vorbis_close(probe);
-    if (info.channels != 1 && info.channels != 2)
+    for (;;) {
+        stb_vorbis_alloc alloc{arena.data(), static_cast<int>(arena.size())};
+        v = stb_vorbis_open_memory(bytes.data(), len, &code, &alloc);
+        if (v || code != VORBIS_outofmem || arena.size() >= (64u << 20)) break;
+        arena.resize(arena.size() * 2);
+    }
+    if (!v) return Fail(error, name, VorbisErrorText(code));
+    const stb_vorbis_info info = stb_vorbis_get_info(v);
+    if (info.channels != 1 && info.channels != 2) {
+        stb_vorbis_close(v);
         return Fail(error, name,
                     std::to_string(info.channels) + " channels (only mono and stereo are supported)");
-
-    int channels = 0, rate = 0;
-    short* out = nullptr;
-    const int frames = stb_vorbis_decode_memory(bytes.data(), len, &channels, &rate, &out);
-    if (frames < 0 || !out) {
-        std::free(out);
-        return Fail(error, name, "the Vorbis stream could not be decoded");
     }
-    std::vector<int16_t> samples(out, out + static_cast<size_t>(frames) * static_cast<size_t>(channels));
-    std::free(out);
+    std::vector<int16_t> samples;
+    constexpr int kChunkFrames = 4096;
+    short chunk[kChunkFrames * 2];
+    for (;;) {
+        const int frames =
+            stb_vorbis_get_samples_short_interleaved(v, info.channels, chunk, kChunkFrames * info.channels);
+        if (frames <= 0) break;
+        samples.insert(samples.end(), chunk,
+                       chunk + static_cast<size_t>(frames) * static_cast<size_t>(info.channels));
+    }
+    stb_vorbis_close(v);
     if (samples.empty()) return Fail(error, name, "the stream holds no samples");
-    return FromSamples(name, std::move(samples), channels, rate, error);
+    return FromSamples(name, std::move(samples), info.channels, static_cast<int>(info.sample_rate), error);
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadResource(const std::filesystem::path& file, const std::string& path,
