@@ -1,0 +1,8 @@
+// The sky: a full-screen triangle at the far plane, so depth testing leaves it only where no geometry is.
+out vec2 v_uv;
+
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    v_uv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}

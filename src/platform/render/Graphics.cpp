@@ -1,0 +1,106 @@
+#include <epoxy/gl.h>
+
+#include "platform/render/Graphics.h"
+
+#include "platform/engine/Log.h"
+#include "platform/render/GLState.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/RenderImage.h"
+#include "platform/render/Shader.h"
+#include "platform/render/ShaderProgram.h"
+
+namespace chicane {
+
+namespace {
+
+bool SameImage(Texture* source, RenderImage* destination) {
+    if (source != destination) return false;
+    static bool warned = false;
+    if (!warned) Log::Error("Graphics::Blit: source and destination are the same image; nothing drawn");
+    warned = true;
+    return true;
+}
+
+void DrawFullScreen(Texture* source, RenderImage* dst, Material* material, Shader& shader) {
+    ShaderProgram* prog = shader.Program(material ? material->keywordIds() : std::vector<int>{});
+    if (!prog) return;
+    dst->BindAsTarget();
+    GLState::Apply(RenderState::FullScreen(shader.renderState().blend));
+    GLState::ColorMask(true);
+    prog->Apply(shader, material, source);
+    GLState::BindVertexArray(RenderDevice::FullScreenVertexArray());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++RenderDevice::Stats().drawCalls;
+}
+
+}  // namespace
+
+void Graphics::Blit(Texture* source, RenderImage* destination) {
+    ++RenderDevice::Stats().blits;
+    if (!destination) destination = &RenderDevice::ScreenImage();
+    if (!source || SameImage(source, destination) || !RenderDevice::IsAvailable()) return;
+    auto* srcImage = dynamic_cast<RenderImage*>(source);
+    if (srcImage && srcImage->IsScreen()) {
+        Log::Error("Graphics::Blit: the screen cannot be a source");
+        return;
+    }
+    // Image to single-sampled image: a framebuffer copy, cheaper than a draw on software renderers.
+    if (srcImage && destination->antiAliasing() == 1 && srcImage->Create() && destination->Create()) {
+        GLuint readFbo = srcImage->ReadFramebuffer();
+        destination->BindAsTarget();  // sets the viewport we copy into
+        GLint vp[4];
+        glGetIntegerv(GL_VIEWPORT, vp);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
+        bool sameSize = vp[2] == srcImage->width() && vp[3] == srcImage->height();
+        glBlitFramebuffer(0, 0, srcImage->width(), srcImage->height(), vp[0], vp[1], vp[0] + vp[2], vp[1] + vp[3],
+                          GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        GLState::InvalidateFramebuffer();
+        return;
+    }
+    static std::shared_ptr<Shader> copy;
+    static uint64_t copyGen = 0;
+    if (!copy || copyGen != RenderDevice::Generation()) {
+        copy = Shader::Find("blit");
+        if (!copy) copy = Shader::Error();
+        copyGen = RenderDevice::Generation();
+    }
+    DrawFullScreen(source, destination, nullptr, *copy);
+}
+
+void Graphics::Blit(Texture* source, RenderImage* destination, Material& material) {
+    if (!destination) destination = &RenderDevice::ScreenImage();
+    Shader* shader = material.shader().get();
+    if (RenderDevice::IsAvailable() && !(shader && shader->Program(material.keywordIds()) && shader->isSupported())) {
+        // A missing or broken effect shader lets the picture through unchanged.
+        Blit(source, destination);
+        return;
+    }
+    ++RenderDevice::Stats().materialBlits;
+    if (SameImage(source, destination) || !RenderDevice::IsAvailable()) return;
+    DrawFullScreen(source, destination, &material, *shader);
+}
+
+void Graphics::Clear(RenderImage* destination, Color c, bool clearDepth) {
+    if (!destination) destination = &RenderDevice::ScreenImage();
+    if (!RenderDevice::IsAvailable()) return;
+    destination->BindAsTarget();
+    GLState::ColorMask(true);
+    GLbitfield bits = GL_COLOR_BUFFER_BIT;
+    if (clearDepth && destination->depth() > 0) {
+        RenderState s;  // depth writes must be on for the clear to reach the depth buffer
+        GLState::Apply(s);
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    // Clears ignore the viewport; the scissor keeps them inside a camera's part of the screen.
+    GLint vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp[0], vp[1], vp[2], vp[3]);
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClear(bits);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+}  // namespace chicane

@@ -1,0 +1,59 @@
+#include "platform/render/QualitySettings.h"
+
+#include <algorithm>
+
+namespace chicane {
+
+namespace {
+
+const std::vector<QualitySettings::Level>& Levels() {
+    // Render scale below 1 on the low levels keeps software and phone GPUs at frame rate; shadows start
+    // at "Good"; antialiasing only where the fill rate is there for it.
+    static const std::vector<QualitySettings::Level> levels = {
+        {"Fastest", 0.5f, 1, false, 0, 0, 0.25f, 350},
+        {"Fast", 0.6f, 1, false, 0, 0, 0.45f, 500},
+        {"Simple", 0.75f, 1, false, 0, 0, 0.65f, 700},
+        {"Good", 0.85f, 1, true, 1024, 70, 0.85f, 900},
+        {"Beautiful", 1.0f, 2, true, 2048, 100, 1.0f, 1300},
+        {"Fantastic", 1.0f, 4, true, 2048, 140, 1.0f, 2000},
+    };
+    return levels;
+}
+
+int gLevel = QualitySettings::kDefaultLevel;
+
+}  // namespace
+
+const std::vector<std::string>& QualitySettings::names() {
+    static const std::vector<std::string> n = [] {
+        std::vector<std::string> v;
+        for (auto& l : Levels()) v.push_back(l.name);
+        return v;
+    }();
+    return n;
+}
+
+const QualitySettings::Level& QualitySettings::level(int index) {
+    return Levels()[size_t(std::clamp(index, 0, kLevelCount - 1))];
+}
+
+int QualitySettings::GetQualityLevel() { return gLevel; }
+
+void QualitySettings::SetQualityLevel(int index, bool) {
+    index = std::clamp(index, 0, kLevelCount - 1);
+    if (index == gLevel) return;
+    gLevel = index;
+    Changed().Raise(gLevel);
+}
+
+void QualitySettings::IncreaseLevel(bool apply) { SetQualityLevel(gLevel + 1, apply); }
+void QualitySettings::DecreaseLevel(bool apply) { SetQualityLevel(gLevel - 1, apply); }
+
+Event<int>& QualitySettings::Changed() {
+    static Event<int> e;
+    return e;
+}
+
+void QualitySettings::Reset() { gLevel = kDefaultLevel; }
+
+}  // namespace chicane

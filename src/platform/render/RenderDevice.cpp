@@ -1,0 +1,138 @@
+#include <epoxy/gl.h>
+
+#include "platform/render/RenderDevice.h"
+
+#include "platform/engine/Log.h"
+#include "platform/render/GLState.h"
+#include "platform/render/RenderImage.h"
+
+namespace chicane {
+
+namespace {
+
+struct DeviceState {
+    bool available = false;
+    bool gles = false;
+    uint64_t generation = 1;
+    std::string renderer, version;
+    int screenWidth = 1280, screenHeight = 720;
+    RenderDevice::FrameStats stats;
+    GLuint emptyVao = 0;
+    GLuint white = 0;
+    GLuint neutralShadow = 0;
+};
+
+// Never destroyed: images and meshes in other statics ask for it while the program exits.
+DeviceState& State() {
+    static DeviceState* s = new DeviceState;
+    return *s;
+}
+
+}  // namespace
+
+bool RenderDevice::IsAvailable() { return State().available; }
+uint64_t RenderDevice::Generation() { return State().generation; }
+bool RenderDevice::IsGLES() { return State().gles; }
+const std::string& RenderDevice::RendererName() { return State().renderer; }
+const std::string& RenderDevice::VersionText() { return State().version; }
+
+bool RenderDevice::Initialize(std::string* error) {
+    auto& s = State();
+    if (s.available) return true;
+    bool desktop = epoxy_is_desktop_gl();
+    int version = epoxy_gl_version();
+    if ((desktop && version < 33) || (!desktop && version < 30)) {
+        std::string msg = std::string("OpenGL ") + (desktop ? "3.3" : "ES 3.0") + " is needed, the context offers " +
+                          std::to_string(version / 10) + "." + std::to_string(version % 10);
+        if (error) *error = msg;
+        Log::Error("Renderer: " + msg);
+        return false;
+    }
+    s.gles = !desktop;
+    s.renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    s.version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    ++s.generation;
+    s.available = true;
+
+    glGenVertexArrays(1, &s.emptyVao);
+
+    const uint8_t whitePixel[4] = {255, 255, 255, 255};
+    glGenTextures(1, &s.white);
+    glBindTexture(GL_TEXTURE_2D, s.white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    const float farDepth = 1.0f;
+    glGenTextures(1, &s.neutralShadow);
+    glBindTexture(GL_TEXTURE_2D, s.neutralShadow);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &farDepth);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    GLState::Reset();
+    Log::Info("Renderer: " + s.renderer + ", " + s.version);
+    return true;
+}
+
+void RenderDevice::Shutdown() {
+    auto& s = State();
+    if (!s.available) return;
+    RenderImage::ReleaseAllTemporaries();
+    glDeleteVertexArrays(1, &s.emptyVao);
+    glDeleteTextures(1, &s.white);
+    glDeleteTextures(1, &s.neutralShadow);
+    s.emptyVao = s.white = s.neutralShadow = 0;
+    s.available = false;
+    s.renderer.clear();
+    s.version.clear();
+    ++s.generation;
+}
+
+void RenderDevice::SetScreenSize(int width, int height) {
+    auto& s = State();
+    s.screenWidth = width > 0 ? width : 1;
+    s.screenHeight = height > 0 ? height : 1;
+    ScreenImage().SetScreenSize(s.screenWidth, s.screenHeight);
+}
+int RenderDevice::ScreenWidth() { return State().screenWidth; }
+int RenderDevice::ScreenHeight() { return State().screenHeight; }
+
+RenderImage& RenderDevice::ScreenImage() {
+    static RenderImage screen(RenderImage::ScreenTag{}, State().screenWidth, State().screenHeight);
+    return screen;
+}
+
+RenderDevice::FrameStats& RenderDevice::Stats() { return State().stats; }
+void RenderDevice::BeginFrame() { State().stats = {}; }
+
+void RenderDevice::ForgetCachedState() { GLState::Reset(); }
+
+unsigned RenderDevice::FullScreenVertexArray() { return State().emptyVao; }
+unsigned RenderDevice::WhiteTexture() { return State().white; }
+unsigned RenderDevice::NeutralShadowTexture() { return State().neutralShadow; }
+
+bool RenderDevice::ReadPixels(RenderImage* image, std::vector<Color32>& out, int& width, int& height) {
+    if (!IsAvailable()) return false;
+    if (!image) image = &ScreenImage();
+    width = image->width();
+    height = image->height();
+    if (image->IsScreen()) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    } else {
+        if (!image->Create()) return false;
+        image->ResolveIfNeeded();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, image->ReadFramebuffer());
+    }
+    out.resize(static_cast<size_t>(width) * height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    GLState::InvalidateFramebuffer();
+    return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace chicane

@@ -1,0 +1,118 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Input.h"
+#include "platform/engine/StaticState.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/RenderImage.h"
+#include "platform/render/SceneEnvironment.h"
+#include "platform/render/Shader.h"
+
+namespace chicane {
+
+namespace {
+[[maybe_unused]] const bool kHooked = [] {
+    Engine::AddStartupHook([](Engine& e) { e.Service<RenderSystem>(); });
+    return true;
+}();
+[[maybe_unused]] const bool kReset = RegisterStaticReset([] {
+    QualitySettings::Reset();
+    QualitySettings::Changed().Clear();
+    Shader::ResetGlobals();
+});
+}  // namespace
+
+void RenderSystem::FrameBegin() { RenderDevice::BeginFrame(); }
+
+void RenderSystem::FrameEnd() { RenderImage::CollectTemporaries(); }
+
+void RenderSystem::Render() {
+    RenderDevice::SetScreenSize(Screen::width(), Screen::height());
+    camerasRendered_ = 0;
+    cameras_.clear();
+    for (Camera* c : Camera::allCameras())
+        if (c->isActiveAndEnabled()) cameras_.push_back(c);
+    std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    if (cameras_.empty()) {
+        Graphics::Clear(nullptr, Color::Black());
+        return;
+    }
+    if (RenderDevice::IsAvailable()) CollectItems();
+    Environment env = SceneEnvironment::Current();
+    for (size_t i = 0; i < cameras_.size(); ++i) {
+        // A camera's effects may destroy or disable others; only those still enabled render.
+        if (!cameras_[i]->isActiveAndEnabled()) continue;
+        RenderCamera(*cameras_[i], env);
+        ++camerasRendered_;
+    }
+}
+
+void RenderSystem::CollectItems() {
+    items_.clear();
+    for (MeshRenderer* r : MeshRenderer::all()) {
+        if (!r->isActiveAndEnabled() || !r->mesh) continue;
+        Matrix4 model = r->transform().localToWorldMatrix();
+        int n = std::min(r->mesh->subMeshCount(), int(r->sharedMaterials.size()));
+        for (int i = 0; i < n; ++i) {
+            Material* m = r->sharedMaterials[size_t(i)].get();
+            if (!m) continue;
+            items_.push_back({r->mesh.get(), i, m, model, r->castShadows});
+        }
+    }
+}
+
+void RenderSystem::RenderCamera(Camera& cam, const Environment& env) {
+    const QualitySettings::Level& q = QualitySettings::Current();
+    RenderImage* final = cam.targetTexture ? cam.targetTexture.get() : &RenderDevice::ScreenImage();
+    bool toScreen = final->IsScreen();
+    Rect r = cam.rect;
+    float rx = std::clamp(r.x, 0.0f, 1.0f), ry = std::clamp(r.y, 0.0f, 1.0f);
+    float rw = std::clamp(r.width, 0.0f, 1.0f - rx), rh = std::clamp(r.height, 0.0f, 1.0f - ry);
+    int px = int(std::lround(rx * final->width())), py = int(std::lround(ry * final->height()));
+    int pw = std::max(1, int(std::lround(rw * final->width()))), ph = std::max(1, int(std::lround(rh * final->height())));
+    bool partial = px != 0 || py != 0 || pw != final->width() || ph != final->height();
+
+    cam.CollectScreenEffects(effects_);
+    float scale = toScreen ? std::clamp(q.renderScale, 0.25f, 1.0f) : 1.0f;
+    int samples = toScreen ? q.antiAliasing : 1;
+    int w = std::max(1, int(std::lround(pw * scale))), h = std::max(1, int(std::lround(ph * scale)));
+    lastW_ = w;
+    lastH_ = h;
+    RenderView view = cam.View();
+    const std::vector<RenderItem> none;
+    const std::vector<RenderItem>& items = RenderDevice::IsAvailable() ? items_ : none;
+
+    if (toScreen) final->SetTargetRect(px, py, pw, ph);
+    bool direct = effects_.empty() && scale == 1.0f && samples <= 1 && (toScreen || !partial);
+    if (direct) {
+        renderer_.Render(view, env, items, final);
+    } else {
+        RenderImage* image = RenderImage::GetTemporary(w, h, 24, samples);
+        renderer_.Render(view, env, items, image);
+        if (effects_.empty()) {
+            Graphics::Blit(image, final);
+        } else {
+            // Each effect reads the previous result; the last one writes the destination itself.
+            RenderImage* source = image;
+            for (size_t i = 0; i < effects_.size(); ++i) {
+                bool last = i + 1 == effects_.size();
+                RenderImage* dest = last ? final : RenderImage::GetTemporary(w, h, 0, 1);
+                effects_[i]->OnRenderImage(source, dest);
+                if (source != image) RenderImage::ReleaseTemporary(source);
+                source = dest;
+            }
+        }
+        RenderImage::ReleaseTemporary(image);
+    }
+    if (toScreen) final->ResetTargetRect();
+}
+
+}  // namespace chicane

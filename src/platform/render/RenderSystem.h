@@ -1,0 +1,42 @@
+#pragma once
+// The renderer's part of the engine frame (step 6): every enabled camera, in order of depth, renders the
+// enabled mesh renderers and runs its screen effects, and the result reaches the screen. Every engine gets
+// one at start-up. Headless the same steps run, with images that hold only their size and no drawing, so
+// screen effects still see their OnRenderImage calls.
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/render/Renderer.h"
+
+namespace chicane {
+
+class Camera;
+class Component;
+class RenderImage;
+
+class RenderSystem : public EngineSubsystem {
+public:
+    void FrameBegin() override;
+    void Render() override;
+    void FrameEnd() override;
+
+    Renderer& renderer() { return renderer_; }
+    // Cameras rendered in the last frame.
+    int camerasRendered() const { return camerasRendered_; }
+    // Size of the last camera's image (the render-scaled size when it went through an off-screen image).
+    int lastImageWidth() const { return lastW_; }
+    int lastImageHeight() const { return lastH_; }
+
+private:
+    void RenderCamera(Camera& cam, const Environment& env);
+    void CollectItems();
+
+    Renderer renderer_;
+    std::vector<Camera*> cameras_;
+    std::vector<Component*> effects_;
+    std::vector<RenderItem> items_;
+    int camerasRendered_ = 0;
+    int lastW_ = 0, lastH_ = 0;
+};
+
+}  // namespace chicane

@@ -1,0 +1,351 @@
+#include <epoxy/gl.h>
+
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+
+#include "platform/engine/Time.h"
+#include "platform/render/GLState.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/RenderImage.h"
+#include "platform/render/Shader.h"
+#include "platform/render/ShaderProgram.h"
+
+namespace chicane {
+
+namespace {
+
+struct Ids {
+    int viewProj = Shader::PropertyToID("u_ViewProj");
+    int invViewProj = Shader::PropertyToID("u_InvViewProj");
+    int cameraPos = Shader::PropertyToID("u_CameraPos");
+    int sunDir = Shader::PropertyToID("u_SunDir");
+    int sunColor = Shader::PropertyToID("u_SunColor");
+    int ambientSky = Shader::PropertyToID("u_AmbientSky");
+    int ambientGround = Shader::PropertyToID("u_AmbientGround");
+    int fogColor = Shader::PropertyToID("u_FogColor");
+    int fogParams = Shader::PropertyToID("u_FogParams");
+    int skyZenith = Shader::PropertyToID("u_SkyZenith");
+    int skyHorizon = Shader::PropertyToID("u_SkyHorizon");
+    int skyGround = Shader::PropertyToID("u_SkyGround");
+    int shadowMatrix = Shader::PropertyToID("u_ShadowMatrix");
+    int shadowParams = Shader::PropertyToID("u_ShadowParams");
+    int time = Shader::PropertyToID("u_Time");
+};
+const Ids& I() {
+    static const Ids ids;
+    return ids;
+}
+
+Vector4 V4(Color c, float k = 1) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+// Inverse transpose of the upper 3x3 (normals stay perpendicular under non-uniform scale).
+Matrix4 NormalMatrix(const Matrix4& m) {
+    float a = m.at(0, 0), b = m.at(0, 1), c = m.at(0, 2);
+    float d = m.at(1, 0), e = m.at(1, 1), f = m.at(1, 2);
+    float g = m.at(2, 0), h = m.at(2, 1), i = m.at(2, 2);
+    float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+    float D = -(b * i - c * h), E = a * i - c * g, F = -(a * h - b * g);
+    float G = b * f - c * e, H = -(a * f - c * d), K = a * e - b * d;
+    float det = a * A + b * B + c * C;
+    float s = std::fabs(det) > 1e-20f ? 1.0f / det : 0.0f;
+    Matrix4 n;
+    n.at(0, 0) = A * s, n.at(0, 1) = B * s, n.at(0, 2) = C * s;
+    n.at(1, 0) = D * s, n.at(1, 1) = E * s, n.at(1, 2) = F * s;
+    n.at(2, 0) = G * s, n.at(2, 1) = H * s, n.at(2, 2) = K * s;
+    return n;
+}
+
+struct Frustum {
+    Vector4 planes[6];
+    explicit Frustum(const Matrix4& vp) {
+        auto row = [&](int r) { return Vector4{vp.at(r, 0), vp.at(r, 1), vp.at(r, 2), vp.at(r, 3)}; };
+        Vector4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        auto add = [](Vector4 a, Vector4 b, float s) { return Vector4{a.x + b.x * s, a.y + b.y * s, a.z + b.z * s, a.w + b.w * s}; };
+        planes[0] = add(r3, r0, 1);
+        planes[1] = add(r3, r0, -1);
+        planes[2] = add(r3, r1, 1);
+        planes[3] = add(r3, r1, -1);
+        planes[4] = add(r3, r2, 1);
+        planes[5] = add(r3, r2, -1);
+    }
+    bool Visible(const Bounds& b) const {
+        for (const Vector4& p : planes) {
+            float d = p.x * b.center.x + p.y * b.center.y + p.z * b.center.z + p.w;
+            float r = std::fabs(p.x) * b.extents.x + std::fabs(p.y) * b.extents.y + std::fabs(p.z) * b.extents.z;
+            if (d + r < 0) return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+    if (RenderDevice::IsAvailable() && generation_ == RenderDevice::Generation()) {
+        if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+        if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    }
+}
+
+void Renderer::SetCameraGlobals(const RenderView& view, const Environment& env, const Matrix4& viewProj, float far) {
+    const Ids& id = I();
+    Shader::SetGlobalMatrix(id.viewProj, viewProj);
+    Shader::SetGlobalMatrix(id.invViewProj, viewProj.Inverse());
+    Shader::SetGlobalVector(id.cameraPos, {view.position.x, view.position.y, view.position.z, 1});
+    Vector3 toSun = (-env.sunDirection).Normalized();
+    if (toSun.SqrLength() == 0) toSun = Vector3::Up();
+    Shader::SetGlobalVector(id.sunDir, {toSun.x, toSun.y, toSun.z, env.sunSize});
+    Shader::SetGlobalVector(id.sunColor, V4(env.sunColor, env.sunIntensity));
+    Shader::SetGlobalVector(id.ambientSky, V4(env.ambientSky, env.ambientIntensity));
+    Shader::SetGlobalVector(id.ambientGround, V4(env.ambientGround, env.ambientIntensity));
+    // Exponential-squared fog reaching ~97 % at the far plane, so the cut-off is never seen.
+    float density = env.fog ? std::max(env.fogDensity, 1.9f / far) : 0.0f;
+    Shader::SetGlobalVector(id.fogColor, V4(env.skyHorizon));
+    Shader::SetGlobalVector(id.fogParams, {density, env.fogSunTint, 0, 0});
+    Shader::SetGlobalVector(id.skyZenith, V4(env.skyZenith));
+    Shader::SetGlobalVector(id.skyHorizon, V4(env.skyHorizon));
+    Shader::SetGlobalVector(id.skyGround, V4(env.skyGround));
+    float t = Time::time();
+    Shader::SetGlobalVector(id.time, {t, t * 0.05f, 0, 0});
+}
+
+void Renderer::Render(const RenderView& view, const Environment& env, const std::vector<RenderItem>& items,
+                      RenderImage* target) {
+    stats_ = {};
+    stats_.items = int(items.size());
+    if (!target) target = &RenderDevice::ScreenImage();
+    const QualitySettings::Level& q = QualitySettings::Current();
+    float far = std::min(view.farClip, q.drawDistance);
+    if (far <= view.nearClip) far = view.nearClip + 1;
+
+    int vp[4] = {0, 0, target->width(), target->height()};
+    if (RenderDevice::IsAvailable()) {
+        target->BindAsTarget();
+        glGetIntegerv(GL_VIEWPORT, vp);
+    }
+    float aspect = vp[3] > 0 ? float(vp[2]) / float(vp[3]) : 1.0f;
+    Matrix4 viewM = view.ViewMatrix();
+    Matrix4 proj = view.ProjectionMatrix(aspect, far);
+    Matrix4 viewProj = proj * viewM;
+    Frustum frustum(viewProj);
+    Vector3 fwd = view.rotation * Vector3::Forward();
+
+    // Cull and collect.
+    visible_.clear();
+    for (const RenderItem& it : items) {
+        if (!it.mesh || !it.material || it.mesh->vertexCount() == 0) continue;
+        Bounds wb = it.mesh->bounds().Transformed(it.localToWorld);
+        if (!frustum.Visible(wb)) continue;
+        Shader* shader = it.material->shader() ? it.material->shader().get() : Shader::Error().get();
+        float dist = Dot(wb.center - view.position, fwd);
+        visible_.push_back({&it, shader, nullptr, it.material->renderQueue(), dist});
+    }
+    stats_.visible = int(visible_.size());
+    if (!RenderDevice::IsAvailable()) return;
+
+    if (generation_ != RenderDevice::Generation()) {
+        shadowTex_ = shadowFbo_ = 0;
+        shadowSize_ = 0;
+        sky_.reset();
+        shadowCaster_.reset();
+        generation_ = RenderDevice::Generation();
+    }
+
+    bool shadows = q.shadows && env.shadowStrength > 0 && RenderShadows(view, env, items, aspect);
+    if (shadows)
+        Shader::EnableKeyword("SHADOWS_ON");
+    else
+        Shader::DisableKeyword("SHADOWS_ON");
+    ShaderProgram::SetShadowMap(shadows ? shadowTex_ : 0);
+
+    for (Visible& v : visible_) {
+        v.program = v.shader->Program(v.item->material->keywordIds());
+        if (!v.program) v.program = Shader::Error()->Program({});
+    }
+    // Opaque: by queue, then program, material and mesh (fewest changes); transparent: far to near.
+    auto split = std::partition(visible_.begin(), visible_.end(),
+                                [](const Visible& v) { return v.queue < RenderState::kTransparent; });
+    std::sort(visible_.begin(), split, [](const Visible& a, const Visible& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.program != b.program) return a.program < b.program;
+        if (a.item->material != b.item->material) return a.item->material->serial() < b.item->material->serial();
+        return a.item->mesh < b.item->mesh;
+    });
+    std::sort(split, visible_.end(), [](const Visible& a, const Visible& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        return a.distance > b.distance;
+    });
+
+    SetCameraGlobals(view, env, viewProj, far);
+    target->BindAsTarget();
+    GLState::ColorMask(true);
+    Color clear = view.drawSky ? env.skyHorizon : view.clearColor;
+    RenderState writeAll;
+    GLState::Apply(writeAll);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp[0], vp[1], vp[2], vp[3]);
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClearDepthf(1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+
+    DrawList(visible_.data(), visible_.data() + (split - visible_.begin()));
+    if (view.drawSky) DrawSky();
+    DrawList(visible_.data() + (split - visible_.begin()), visible_.data() + visible_.size());
+    GLState::BindVertexArray(0);
+}
+
+void Renderer::DrawList(Visible* begin, Visible* end) {
+    ShaderProgram* lastProgram = nullptr;
+    const Material* lastMaterial = nullptr;
+    uint64_t lastVersion = 0;
+    Mesh* lastMesh = nullptr;
+    for (Visible* v = begin; v != end; ++v) {
+        const RenderItem& it = *v->item;
+        if (!v->program) continue;
+        if (v->program != lastProgram || it.material != lastMaterial || it.material->version() != lastVersion) {
+            GLState::Apply(v->shader->renderState());
+            v->program->Apply(*v->shader, it.material, nullptr);
+            lastProgram = v->program;
+            lastMaterial = it.material;
+            lastVersion = it.material->version();
+        }
+        if (it.mesh != lastMesh) {
+            if (!it.mesh->Bind()) continue;
+            lastMesh = it.mesh;
+        }
+        Mesh::Range r = it.mesh->SubMeshRange(it.submesh);
+        if (r.count == 0) continue;
+        v->program->SetTransform(it.localToWorld, NormalMatrix(it.localToWorld));
+        glDrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(uintptr_t(r.first) * sizeof(uint32_t)));
+        ++stats_.drawCalls;
+        ++RenderDevice::Stats().drawCalls;
+        RenderDevice::Stats().triangles += int(r.count / 3);
+    }
+}
+
+void Renderer::DrawSky() {
+    if (!sky_) sky_ = Shader::Find("sky");
+    if (!sky_) return;
+    ShaderProgram* p = sky_->Program({});
+    if (!p) return;
+    RenderState s;
+    s.cull = CullMode::Off;
+    s.depthWrite = false;  // depth test on: the sky fills only what geometry left empty
+    GLState::Apply(s);
+    p->Apply(*sky_, nullptr, nullptr);
+    GLState::BindVertexArray(RenderDevice::FullScreenVertexArray());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++RenderDevice::Stats().drawCalls;
+}
+
+bool Renderer::RenderShadows(const RenderView& view, const Environment& env, const std::vector<RenderItem>& items,
+                             float aspect) {
+    const QualitySettings::Level& q = QualitySettings::Current();
+    if (!shadowCaster_) shadowCaster_ = Shader::Find("shadow");
+    if (!shadowCaster_) return false;
+    ShaderProgram* caster = shadowCaster_->Program({});
+    if (!caster) return false;
+
+    int size = std::max(256, q.shadowResolution);
+    if (!shadowTex_ || shadowSize_ != size) {
+        if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+        if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+        glGenTextures(1, &shadowTex_);
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo_);
+        GLState::BindFramebuffer(shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        GLState::BindFramebuffer(0);
+        if (!ok) {
+            glDeleteFramebuffers(1, &shadowFbo_);
+            glDeleteTextures(1, &shadowTex_);
+            shadowFbo_ = shadowTex_ = 0;
+            return false;
+        }
+        shadowSize_ = size;
+    }
+
+    // A light-space box around the part of the view that gets shadows, snapped to whole shadow texels so
+    // shadow edges do not crawl as the camera moves.
+    float dist = std::max(10.0f, q.shadowDistance);
+    float ty = std::tan(std::clamp(view.fieldOfView, 1.0f, 179.0f) * kDeg2Rad * 0.5f), tx = ty * aspect;
+    float half = dist * 0.5f;
+    float radius = std::sqrt(half * half + (dist * tx) * (dist * tx) + (dist * ty) * (dist * ty)) * 0.75f;
+    Vector3 fwd = view.rotation * Vector3::Forward();
+    Vector3 center = view.position + fwd * (half * 0.9f);
+    Vector3 dir = env.sunDirection.Normalized();
+    if (dir.SqrLength() == 0) dir = -Vector3::Up();
+    RenderView light;
+    light.rotation = Quaternion::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vector3::Forward() : Vector3::Up());
+    light.position = Vector3::Zero();
+    Matrix4 lightView = light.ViewMatrix();
+    Vector3 c = lightView.MultiplyPoint(center);
+    float texel = 2.0f * radius / float(size);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const float back = 200.0f;  // casters between the sun and the box (tall scenery)
+    Matrix4 lightProj = Matrix4::Ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - radius - back,
+                                       -c.z + radius);
+    Matrix4 lightViewProj = lightProj * lightView;
+
+    GLState::BindFramebuffer(shadowFbo_);
+    GLState::Viewport(0, 0, size, size);
+    RenderState s;
+    s.cull = CullMode::Off;  // thin caster parts (leaves, fences) have no back faces
+    GLState::Apply(s);
+    GLState::ColorMask(false);
+    glClearDepthf(1.0f);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    GLState::PolygonOffset(true, 1.6f, 4.0f);
+    Shader::SetGlobalMatrix(I().viewProj, lightViewProj);
+    caster->Apply(*shadowCaster_, nullptr, nullptr);
+    Frustum box(lightViewProj);
+    Mesh* lastMesh = nullptr;
+    for (const RenderItem& it : items) {
+        if (!it.castShadows || !it.mesh || !it.material || it.material->renderQueue() >= RenderState::kTransparent)
+            continue;
+        if (!box.Visible(it.mesh->bounds().Transformed(it.localToWorld))) continue;
+        if (it.mesh != lastMesh) {
+            if (!it.mesh->Bind()) continue;
+            lastMesh = it.mesh;
+        }
+        Mesh::Range r = it.mesh->SubMeshRange(it.submesh);
+        if (r.count == 0) continue;
+        caster->SetTransform(it.localToWorld, it.localToWorld);
+        glDrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(uintptr_t(r.first) * sizeof(uint32_t)));
+        ++stats_.shadowCasters;
+        ++RenderDevice::Stats().shadowDrawCalls;
+    }
+    GLState::PolygonOffset(false);
+    GLState::ColorMask(true);
+
+    // Texture space: [-1, 1] clip to [0, 1].
+    Matrix4 bias;
+    bias.at(0, 0) = bias.at(1, 1) = bias.at(2, 2) = 0.5f;
+    bias.at(0, 3) = bias.at(1, 3) = bias.at(2, 3) = 0.5f;
+    Shader::SetGlobalMatrix(I().shadowMatrix, bias * lightViewProj);
+    Shader::SetGlobalVector(I().shadowParams, {env.shadowStrength, 1.0f / float(size), texel * 1.5f, dist});
+    return true;
+}
+
+}  // namespace chicane

@@ -1,0 +1,72 @@
+#pragma once
+// Draws a list of meshes as one camera sees them: an optional shadow pass for the sun, the opaque meshes
+// sorted to keep state changes few, the sky (a gradient with the sun) behind them, then transparent meshes
+// back to front. Lighting, fog and shadows come from the Environment and the current quality level. The
+// draw path makes no allocations once its lists have grown to the scene's size.
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/render/Environment.h"
+#include "platform/render/RenderView.h"
+
+namespace chicane {
+
+class Material;
+class Mesh;
+class RenderImage;
+class Shader;
+class ShaderProgram;
+
+struct RenderItem {
+    Mesh* mesh = nullptr;
+    int submesh = 0;
+    Material* material = nullptr;
+    Matrix4 localToWorld;
+    bool castShadows = true;
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws `items` seen from `view` into `target` (the screen image when null), which should have a depth
+    // buffer. Meshes and materials must stay alive for the call. Headless it only counts what it would
+    // draw (no GL calls).
+    void Render(const RenderView& view, const Environment& env, const std::vector<RenderItem>& items,
+                RenderImage* target);
+
+    struct Stats {
+        int items = 0;         // given
+        int visible = 0;       // survived culling
+        int drawCalls = 0;     // main pass
+        int shadowCasters = 0; // drawn into the shadow map
+    };
+    const Stats& lastStats() const { return stats_; }
+
+private:
+    struct Visible {
+        const RenderItem* item;
+        Shader* shader;
+        ShaderProgram* program;
+        int queue;
+        float distance;
+    };
+    void SetCameraGlobals(const RenderView& view, const Environment& env, const Matrix4& viewProj, float far);
+    bool RenderShadows(const RenderView& view, const Environment& env, const std::vector<RenderItem>& items,
+                       float aspect);
+    void DrawList(Visible* begin, Visible* end);
+    void DrawSky();
+
+    std::vector<Visible> visible_;
+    Stats stats_;
+    std::shared_ptr<Shader> sky_, shadowCaster_;
+    unsigned shadowTex_ = 0, shadowFbo_ = 0;
+    int shadowSize_ = 0;
+    uint64_t generation_ = 0;
+};
+
+}  // namespace chicane
