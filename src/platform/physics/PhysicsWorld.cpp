@@ -74,6 +74,36 @@ void PhysicsWorld::Remove(PhysicsBody& body) {
     --bodyCount_;
     if (body.HasCollisionCallback()) --reportingBodies_;
     std::erase_if(reports_, [&](const auto& r) { return r.first == &body || r.second.other == &body; });
+    std::erase(wheelSurfaces_, &body);
+}
+
+void PhysicsWorld::AddWheelSurface(PhysicsBody& body) {
+    if (body.world_ != this || std::find(wheelSurfaces_.begin(), wheelSurfaces_.end(), &body) != wheelSurfaces_.end())
+        return;
+    wheelSurfaces_.push_back(&body);
+}
+
+bool PhysicsWorld::CastWheelRay(Vector3 from, Vector3 to, RaycastHit* hit, const PhysicsBody* self) const {
+    btVector3 a = ToBt(from), b = ToBt(to);
+    btTransform ta, tb;
+    ta.setIdentity();
+    tb.setIdentity();
+    ta.setOrigin(a);
+    tb.setOrigin(b);
+    for (PhysicsBody* s : wheelSurfaces_) {
+        btCollisionWorld::ClosestRayResultCallback cb(a, b);
+        btRigidBody* rb = s->Native();
+        btCollisionWorld::rayTestSingle(ta, tb, rb, rb->getCollisionShape(), rb->getWorldTransform(), cb);
+        if (!cb.hasHit()) continue;
+        if (hit) {
+            hit->body = s;
+            hit->point = FromBt(cb.m_hitPointWorld);
+            hit->normal = FromBt(cb.m_hitNormalWorld.normalized());
+            hit->distance = (to - from).Length() * cb.m_closestHitFraction;
+        }
+        return true;
+    }
+    return Raycast(from, to, hit, self);
 }
 
 void PhysicsWorld::AddAction(btActionInterface* action) { impl_->world.addAction(action); }

@@ -60,6 +60,14 @@ public:
     // Closest hit along the segment from `from` to `to`, skipping `ignore`.
     bool Raycast(Vector3 from, Vector3 to, RaycastHit* hit, const PhysicsBody* ignore = nullptr) const;
 
+    // Static bodies that wheels ride on (road, ground), tested before anything else by
+    // CastWheelRay. They must be in this world; a removed body leaves the list.
+    void AddWheelSurface(PhysicsBody& body);
+    // A wheel's suspension ray: the first wheel surface (in the order added) the segment hits;
+    // only when none is hit, the closest hit on anything else, skipping `self`. This keeps a
+    // car's four rays per step to one tree walk each on the road.
+    bool CastWheelRay(Vector3 from, Vector3 to, RaycastHit* hit, const PhysicsBody* self) const;
+
     btDiscreteDynamicsWorld* Native() const;
 
 private:
@@ -71,6 +79,7 @@ private:
     Settings settings_;
     std::unique_ptr<Impl> impl_;
     std::vector<std::pair<PhysicsBody*, CollisionReport>> reports_;
+    std::vector<PhysicsBody*> wheelSurfaces_;
     int bodyCount_ = 0;
     int reportingBodies_ = 0;
     double time_ = 0;

@@ -143,7 +143,7 @@ std::optional<ContentError> TrackModel::Builder::CentreLine() {
         if (right.SqrLength() < 0.5f) right = Vector3::Right();
         flatRight[static_cast<size_t>(k)] = right;
         // Positive bank raises the left edge: the right vector tips down about the tangent.
-        w.right = Quaternion::AngleAxis(w.bank, w.direction) * right;
+        w.right = Quaternion::AngleAxis(-w.bank, w.direction) * right;
         w.up = Cross(w.direction, w.right).Normalized();
     }
     std::vector<Vector3> centre(wps.size());
@@ -355,6 +355,7 @@ std::vector<std::unique_ptr<PhysicsBody>> TrackModel::CreateBodies(PhysicsWorld&
         auto body = std::make_unique<PhysicsBody>(collider, 0.0f);
         body->SetFriction(c.friction);
         world.Add(*body);
+        if (c.surface != "barrier") world.AddWheelSurface(*body);
         bodies.push_back(std::move(body));
     }
     return bodies;

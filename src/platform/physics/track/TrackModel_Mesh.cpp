@@ -167,7 +167,10 @@ void TrackModel::Builder::Geometry() {
                         {"barrier", 0.3f, {}, {}}};
     Writer out{mesh, &model.collision_[0], &model.collision_[1], &model.collision_[2]};
     const float off = file.barrierOffset, thick = 0.3f, margin = 30.0f;
-    const float baseY = model.minHeight_ - 0.2f;
+    // The base plane lies below every part of the road and run-off, banked edges included.
+    float lowest = model.minHeight_;
+    for (const Waypoint& w : wps) lowest = std::min(lowest, w.position.y - std::fabs(w.right.y) * (w.width * 0.5f + off));
+    const float baseY = lowest - 0.3f;
 
     std::vector<Vector3> dir(n), a(n), b(n);
     for (size_t k = 0; k < n; ++k) dir[k] = wps[k].direction;

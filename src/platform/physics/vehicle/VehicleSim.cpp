@@ -30,7 +30,7 @@ VehicleSim::VehicleSim(PhysicsWorld& world, const VehicleSpec& spec, Vector3 pos
             damage_ += (r.impulse - spec_.damageThreshold) * spec_.damagePerImpulse;
     });
 
-    raycaster_ = std::make_unique<Raycaster>(world_.Native(), body_->Native());
+    raycaster_ = std::make_unique<Raycaster>(world_, *body_);
     btRaycastVehicle::btVehicleTuning tuning;
     tuning.m_suspensionStiffness = spec_.suspensionStiffness;
     tuning.m_suspensionCompression = spec_.suspensionCompression;
@@ -139,8 +139,7 @@ void VehicleSim::SyncWheels() {
         s.position = {t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z()};
         btQuaternion q = t.getRotation();
         s.orientation = {q.x(), q.y(), q.z(), q.w()};
-        const btCollisionObject* g = raycaster_->Hit(i);
-        s.ground = g ? static_cast<const PhysicsBody*>(g->getUserPointer()) : nullptr;
+        s.ground = raycaster_->Hit(i);
         if (!s.grounded) {
             s.load = 0;
             s.unitSlip = 0;

@@ -3,47 +3,42 @@
 // and the wheel ray caster that skips the car's own body and remembers what each wheel touches.
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <array>
 
+#include "platform/physics/PhysicsBody.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/vehicle/VehicleSim.h"
 
 namespace chicane {
 
 class VehicleSim::Raycaster : public btVehicleRaycaster {
 public:
-    Raycaster(btDynamicsWorld* world, const btCollisionObject* self) : world_(world), self_(self) {}
+    Raycaster(const PhysicsWorld& world, const PhysicsBody& self) : world_(world), self_(self) {}
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        struct Callback : btCollisionWorld::ClosestRayResultCallback {
-            using ClosestRayResultCallback::ClosestRayResultCallback;
-            const btCollisionObject* self = nullptr;
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                return proxy->m_clientObject != self && ClosestRayResultCallback::needsCollision(proxy);
-            }
-        };
-        Callback cb(from, to);
-        cb.self = self_;
-        world_->rayTest(from, to, cb);
-        const btCollisionObject* hit = nullptr;
-        if (cb.hasHit() && cb.m_collisionObject->hasContactResponse()) {
-            hit = cb.m_collisionObject;
-            result.m_hitPointInWorld = cb.m_hitPointWorld;
-            result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-            result.m_distFraction = cb.m_closestHitFraction;
+        RaycastHit hit;
+        const PhysicsBody* ground = nullptr;
+        Vector3 a{from.x(), from.y(), from.z()}, b{to.x(), to.y(), to.z()};
+        if (world_.CastWheelRay(a, b, &hit, &self_) && hit.body) {
+            ground = hit.body;
+            result.m_hitPointInWorld = btVector3(hit.point.x, hit.point.y, hit.point.z);
+            result.m_hitNormalInWorld = btVector3(hit.normal.x, hit.normal.y, hit.normal.z);
+            result.m_distFraction = hit.distance / std::max(1e-6f, (b - a).Length());
         }
         // The vehicle casts one ray per wheel, in wheel order, at the start of each update.
-        if (next_ < hits_.size()) hits_[next_] = hit;
+        if (next_ < hits_.size()) hits_[next_] = ground;
         ++next_;
-        return const_cast<btCollisionObject*>(hit);
+        return const_cast<PhysicsBody*>(ground);
     }
 
     void BeginUpdate() { next_ = 0; }
-    const btCollisionObject* Hit(int wheel) const { return hits_[static_cast<size_t>(wheel)]; }
+    const PhysicsBody* Hit(int wheel) const { return hits_[static_cast<size_t>(wheel)]; }
 
 private:
-    btDynamicsWorld* world_;
-    const btCollisionObject* self_;
-    std::array<const btCollisionObject*, 4> hits_{};
+    const PhysicsWorld& world_;
+    const PhysicsBody& self_;
+    std::array<const PhysicsBody*, 4> hits_{};
     size_t next_ = 0;
 };
 

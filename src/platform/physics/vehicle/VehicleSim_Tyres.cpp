@@ -77,23 +77,28 @@ void VehicleSim::SolveTyres(float dt) {
         if (!spec_.IsFront(i)) brakeCap[static_cast<size_t>(i)] += spec_.handbrakeTorque * handbrake_ * 0.5f / r;
     }
 
-    // Stability control: brake one wheel against a yaw rate that the steering does not ask for.
+    // Stability control: against a yaw rate the steering does not ask for, brake the wheel
+    // that turns the car back and ease the brakes of the axle that is losing grip.
     float throttleScale = 1.0f;
+    std::array<float, 4> brakeScale{1, 1, 1, 1};
     if (esc_.enabled && std::fabs(local.z) > 5.0f) {
         float yaw = carUp.dot(chassis.getAngularVelocity());
         float limit = spec_.grip * kGravity / std::fabs(local.z);
         float expected = std::clamp(local.z * std::tan(angle * kDeg2Rad) / spec_.Wheelbase(), -limit, limit);
         float error = yaw - expected;
-        if (std::fabs(error) > 0.15f) {
+        if (std::fabs(error) > 0.12f) {
             bool oversteer = std::fabs(yaw) > std::fabs(expected);
             float turn = oversteer ? yaw : expected;  // > 0: turning right
             int wheel = oversteer ? (turn > 0 ? 0 : 1) : (turn > 0 ? 3 : 2);
-            float amount = std::min(1.0f, (std::fabs(error) - 0.15f) * 1.5f);
+            float amount = std::min(1.0f, (std::fabs(error) - 0.12f) * 2.0f);
             brakeCap[static_cast<size_t>(wheel)] += amount * spec_.brakeTorque * 0.3f / r;
-            if (oversteer) throttleScale = 1.0f - 0.6f * amount;
+            for (int i = 0; i < 4; ++i)
+                if (spec_.IsFront(i) != oversteer) brakeScale[static_cast<size_t>(i)] = 1.0f - 0.7f * amount;
+            if (oversteer) throttleScale = 1.0f - 0.7f * amount;
             esc_.acting = true;
         }
     }
+    for (size_t i = 0; i < 4; ++i) brakeCap[i] *= brakeScale[i];
 
     const float driveForce = driven > 0 ? driveTorque_ * throttleScale / (r * driven) : 0.0f;
     const float peak = spec_.peakSlipAngle * kDeg2Rad;
@@ -112,8 +117,8 @@ void VehicleSim::SolveTyres(float dt) {
         btVector3 v = chassis.getVelocityInLocalPoint(rel);
         float vx = v.dot(fwd), vy = v.dot(axle);
         float load = std::max(0.0f, w.m_wheelsSuspensionForce);
-        const btCollisionObject* ground = raycaster_->Hit(i);
-        float mu = spec_.grip * (ground ? ground->getFriction() : 1.0f);
+        const PhysicsBody* ground = raycaster_->Hit(i);
+        float mu = spec_.grip * (ground ? ground->Friction() : 1.0f) * (spec_.IsFront(i) ? 1.0f : spec_.rearGrip);
         float limit = mu * load * dt;  // largest impulse the tyre can pass this step
 
         // Side: the tyre force by slip angle, never more than stopping the sideways motion.
@@ -133,9 +138,12 @@ void VehicleSim::SolveTyres(float dt) {
         }
         float stop = -vx * EffectiveMass(chassis, rel, fwd) / static_cast<float>(contacts);
         float brakeImpulse = brakeCap[static_cast<size_t>(i)] * dt;
-        if (abs_.enabled && brakeImpulse > 0.9f * available && std::fabs(stop) > 0.9f * available &&
-            std::fabs(vx) > 1.0f && handbrake_ < 0.05f) {
-            brakeImpulse = 0.9f * available;
+        // ABS keeps each tyre just under its limit; the rears keep more in hand so the tail
+        // holds its line under braking.
+        float absLimit = (spec_.IsFront(i) ? 0.9f : 0.75f) * available;
+        if (abs_.enabled && brakeImpulse > absLimit && std::fabs(stop) > absLimit && std::fabs(vx) > 1.0f &&
+            handbrake_ < 0.05f) {
+            brakeImpulse = absLimit;
             abs_.acting = true;
         }
         float jBrake = std::clamp(stop, -brakeImpulse, brakeImpulse);
@@ -159,9 +167,8 @@ void VehicleSim::SolveTyres(float dt) {
         btVector3 drivePoint = rel - carUp * (h * 0.5f);
         chassis.applyImpulse(fwd * jx, drivePoint);
         chassis.applyImpulse(axle * jy, sidePoint);
-        if (ground) {
-            if (btRigidBody* other = const_cast<btRigidBody*>(btRigidBody::upcast(ground));
-                other && other->getInvMass() > 0.0f) {
+        if (ground && !ground->IsStatic()) {
+            if (btRigidBody* other = ground->Native()) {
                 other->applyImpulse(-(fwd * jx + axle * jy),
                                     w.m_raycastInfo.m_contactPointWS - other->getCenterOfMassPosition());
             }

@@ -155,6 +155,7 @@ std::variant<VehicleSpec, ContentError> VehicleSpec::FromJson(const std::string&
     if (const nlohmann::json* t = section("tyres")) {
         r.Float(*t, "/tyres", "grip", s.grip, 0.05f, 5.0f);
         r.Float(*t, "/tyres", "peakSlipAngle", s.peakSlipAngle, 0.5f, 45.0f);
+        r.Float(*t, "/tyres", "rearGrip", s.rearGrip, 0.5f, 2.0f);
     }
     if (const nlohmann::json* b = section("brakes")) {
         r.Float(*b, "/brakes", "torque", s.brakeTorque, 0.0f, 1e6f);
