@@ -52,6 +52,8 @@ std::shared_ptr<Collider> Collider::TriangleMesh(const std::vector<Vector3>& ver
         c->vertexData_.push_back(v.z);
     }
     c->indexData_.assign(indices.begin(), indices.end());
+    c->vertices_ = vertices;
+    c->indices_ = indices;
     btIndexedMesh part;
     part.m_numTriangles = static_cast<int>(indices.size() / 3);
     part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(c->indexData_.data());

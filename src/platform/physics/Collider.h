@@ -34,6 +34,9 @@ public:
     // Local inertia (diagonal, kg m^2) of a body of `mass` kg with this shape.
     Vector3 InertiaFor(float mass) const;
     btCollisionShape* Shape() const { return shape_.get(); }
+    // Triangle mesh data in the body frame (empty for other kinds).
+    const std::vector<Vector3>& Vertices() const { return vertices_; }
+    const std::vector<uint32_t>& Indices() const { return indices_; }
 
 private:
     explicit Collider(Kind kind);
@@ -42,6 +45,8 @@ private:
     std::unique_ptr<btCollisionShape> shape_;
     std::unique_ptr<btCollisionShape> child_;  // box of an off-centre box collider
     std::unique_ptr<btStridingMeshInterface> mesh_;
+    std::vector<Vector3> vertices_;
+    std::vector<uint32_t> indices_;
     std::vector<float> vertexData_;
     std::vector<int> indexData_;
 };

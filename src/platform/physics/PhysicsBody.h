@@ -99,6 +99,12 @@ public:
     void SetCollisionCallback(std::function<void(const CollisionReport&)> cb);
     bool HasCollisionCallback() const { return static_cast<bool>(onCollision_); }
 
+    // A body held clear of the wheel surfaces by its own suspension (an upright car with its
+    // wheels down) does not collide with them; the vehicle updates this every step.
+    bool OnWheels() const { return onWheels_; }
+    void SetOnWheels(bool on) { onWheels_ = on; }
+    bool IsWheelSurface() const { return wheelSurface_; }
+
     void* UserData() const { return userData_; }
     void SetUserData(void* p) { userData_ = p; }
 
@@ -116,6 +122,8 @@ private:
     int constraints_ = kConstraintNone;
     PhysicsWorld* world_ = nullptr;
     void* userData_ = nullptr;
+    bool onWheels_ = false;
+    bool wheelSurface_ = false;
     std::function<void(const CollisionReport&)> onCollision_;
 };
 

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "platform/physics/Collider.h"
+#include "platform/physics/TriangleGrid.h"
+
 namespace chicane {
 
 namespace {
@@ -14,9 +17,24 @@ PhysicsBody* BodyOf(const btCollisionObject* o) {
 }
 }  // namespace
 
+// Skips the narrow phase between a body riding on its wheels and the surfaces the wheels ride
+// on: the suspension holds it clear of them, and testing a car box against the road's
+// triangles every step would cost more than the rest of the car.
+class SurfaceAwareDispatcher : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        const PhysicsBody* pa = BodyOf(a);
+        const PhysicsBody* pb = BodyOf(b);
+        if (pa && pb && ((pa->OnWheels() && pb->IsWheelSurface()) || (pb->OnWheels() && pa->IsWheelSurface())))
+            return false;
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    SurfaceAwareDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -74,13 +92,22 @@ void PhysicsWorld::Remove(PhysicsBody& body) {
     --bodyCount_;
     if (body.HasCollisionCallback()) --reportingBodies_;
     std::erase_if(reports_, [&](const auto& r) { return r.first == &body || r.second.other == &body; });
-    std::erase(wheelSurfaces_, &body);
+    std::erase_if(wheelSurfaces_, [&](const WheelSurface& s) { return s.body == &body; });
+    body.wheelSurface_ = false;
 }
 
 void PhysicsWorld::AddWheelSurface(PhysicsBody& body) {
-    if (body.world_ != this || std::find(wheelSurfaces_.begin(), wheelSurfaces_.end(), &body) != wheelSurfaces_.end())
-        return;
-    wheelSurfaces_.push_back(&body);
+    if (body.world_ != this || body.wheelSurface_) return;
+    WheelSurface s{&body, nullptr};
+    const Collider& c = *body.GetCollider();
+    if (c.GetKind() == Collider::Kind::TriangleMesh) {
+        std::vector<Vector3> world;
+        world.reserve(c.Vertices().size());
+        for (const Vector3& v : c.Vertices()) world.push_back(body.Position() + body.Rotation() * v);
+        s.grid = std::make_unique<TriangleGrid>(world, c.Indices());
+    }
+    wheelSurfaces_.push_back(std::move(s));
+    body.wheelSurface_ = true;
 }
 
 bool PhysicsWorld::CastWheelRay(Vector3 from, Vector3 to, RaycastHit* hit, const PhysicsBody* self) const {
@@ -90,7 +117,15 @@ bool PhysicsWorld::CastWheelRay(Vector3 from, Vector3 to, RaycastHit* hit, const
     tb.setIdentity();
     ta.setOrigin(a);
     tb.setOrigin(b);
-    for (PhysicsBody* s : wheelSurfaces_) {
+    for (const WheelSurface& surface : wheelSurfaces_) {
+        PhysicsBody* s = surface.body;
+        if (surface.grid) {
+            float f = 0;
+            Vector3 n;
+            if (!surface.grid->Raycast(from, to, &f, &n)) continue;
+            if (hit) *hit = {s, Lerp(from, to, f), n, (to - from).Length() * f};
+            return true;
+        }
         btCollisionWorld::ClosestRayResultCallback cb(a, b);
         btRigidBody* rb = s->Native();
         btCollisionWorld::rayTestSingle(ta, tb, rb, rb->getCollisionShape(), rb->getWorldTransform(), cb);

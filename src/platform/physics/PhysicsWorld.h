@@ -14,6 +14,8 @@ class btActionInterface;
 
 namespace chicane {
 
+class TriangleGrid;
+
 struct RaycastHit {
     PhysicsBody* body = nullptr;  // none for a hit on something that is not a PhysicsBody
     Vector3 point;
@@ -79,7 +81,11 @@ private:
     Settings settings_;
     std::unique_ptr<Impl> impl_;
     std::vector<std::pair<PhysicsBody*, CollisionReport>> reports_;
-    std::vector<PhysicsBody*> wheelSurfaces_;
+    struct WheelSurface {
+        PhysicsBody* body;
+        std::unique_ptr<TriangleGrid> grid;  // for mesh surfaces
+    };
+    std::vector<WheelSurface> wheelSurfaces_;
     int bodyCount_ = 0;
     int reportingBodies_ = 0;
     double time_ = 0;

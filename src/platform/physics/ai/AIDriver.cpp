@@ -65,13 +65,17 @@ void AIDriver::BuildSpeedProfile() {
         float v2 = gain > 0.2f ? grip / gain : grip / 0.2f;
         speedProfile_[static_cast<size_t>(i)] = std::min(kMaxSpeed, std::sqrt(v2));
     }
-    // Brake in time: no waypoint may ask for more than the car can shed before the next.
+    // Brake in time: no waypoint may ask for more than the car can shed before the next. In a
+    // bend part of the grip holds the car on its line, so less is left for braking there.
     const float ds = track_->Length() / static_cast<float>(n);
+    const float latLimit = mu * kGravity;
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = n - 1; i >= 0; --i) {
             float next = speedProfile_[static_cast<size_t>((i + 1) % n)];
             float& v = speedProfile_[static_cast<size_t>(i)];
-            v = std::min(v, std::sqrt(next * next + 2.0f * decel * ds));
+            float lat = next * next * std::fabs(track_->At(i).lineCurvature) / latLimit;
+            float share = std::sqrt(std::max(0.15f, 1.0f - lat * lat));
+            v = std::min(v, std::sqrt(next * next + 2.0f * decel * share * ds));
         }
     }
 }
@@ -142,8 +146,7 @@ AIDriver::Controls AIDriver::Drive(float dt, std::span<const Opponent> others, i
         if ((o.position - pos).SqrLength() > 50.0f * 50.0f) continue;
         double gap = o.progress - myProgress;
         double along = Wrap(gap, length);
-        int hint = waypoint_ + static_cast<int>(along / spacing);
-        float theirLateral = track.LateralOffset(o.position, track.Nearest(o.position, hint));
+        float theirLateral = o.lateral;
         float latGap = theirLateral - lateral;
         float theirSpeed = Dot(o.velocity, w.direction);
         if (along > 0 && along < 30 && along < nearestAhead) {
@@ -215,6 +218,9 @@ AIDriver::Controls AIDriver::Drive(float dt, std::span<const Opponent> others, i
         c.throttle = std::clamp(0.3f + error * 0.2f, 0.0f, 0.3f);
     } else {
         c.brake = std::clamp(0.1f - error * 0.15f, 0.0f, 1.0f);
+        // Trail off the brakes while the tail is at its limit, or the car spins.
+        float tail = std::max(car_->Wheel(2).unitAngle, car_->Wheel(3).unitAngle);
+        if (tail > 0.8f) c.brake *= std::clamp(1.6f - tail, 0.25f, 1.0f);
     }
     // A sliding tail: ease off so the rear tyres can grip again.
     float rearSlide = std::max(car_->Wheel(2).unitAngle, car_->Wheel(3).unitAngle);

@@ -33,6 +33,7 @@ public:
         Vector3 position;
         Vector3 velocity;
         double progress = 0;  // running distance along the laps (LapProgress::TotalDistance)
+        float lateral = 0;    // offset from the centre line, m, > 0 right (LapProgress::Lateral)
     };
 
     // Car and track must outlive the driver.

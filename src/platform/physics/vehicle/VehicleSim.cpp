@@ -125,6 +125,8 @@ bool VehicleSim::FlipUpright() {
 }
 
 void VehicleSim::SyncWheels() {
+    float deepest = 0;
+    int grounded = 0;
     for (int i = 0; i < 4; ++i) {
         const btWheelInfo& w = vehicle_->getWheelInfo(i);
         WheelState& s = wheels_[static_cast<size_t>(i)];
@@ -132,20 +134,27 @@ void VehicleSim::SyncWheels() {
         s.steerAngle = w.m_steering * kRad2Deg;
         s.rotation = w.m_rotation;
         float travel = std::max(1e-3f, spec_.suspensionTravel);
-        s.compression = s.grounded ? Clamp01((spec_.suspensionRestLength - w.m_raycastInfo.m_suspensionLength) /
-                                             travel * 0.5f + 0.5f)
-                                   : 0.0f;
+        s.compression = s.grounded
+                            ? Clamp01((spec_.suspensionRestLength - w.m_raycastInfo.m_suspensionLength) / travel)
+                            : 0.0f;
         const btTransform& t = vehicle_->getWheelTransformWS(i);
         s.position = {t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z()};
         btQuaternion q = t.getRotation();
         s.orientation = {q.x(), q.y(), q.z(), q.w()};
         s.ground = raycaster_->Hit(i);
+        if (s.grounded) {
+            ++grounded;
+            deepest = std::max(deepest, s.compression);
+        }
         if (!s.grounded) {
             s.load = 0;
             s.unitSlip = 0;
             s.unitAngle = 0;
         }
     }
+    // The body needs the road's collision only when it is not carried by its wheels: tipped,
+    // airborne, or with a suspension near its bump stop.
+    body_->SetOnWheels(grounded >= 3 && deepest < 0.85f && Up().y > 0.7f);
 }
 
 }  // namespace chicane

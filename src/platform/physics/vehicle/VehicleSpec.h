@@ -62,7 +62,7 @@ struct VehicleSpec {
     // Tyres and brakes
     float grip = 1.25f;              // tyre friction coefficient on a road of friction 1
     float peakSlipAngle = 7.0f;      // degrees of slip at which the side force peaks
-    float rearGrip = 1.08f;          // rear tyres' grip over the front's: >1 understeers, stays stable
+    float rearGrip = 1.12f;          // rear tyres' grip over the front's: >1 understeers, stays stable
     float brakeTorque = 5200.0f;     // N m for the whole car at full brake
     float brakeBias = 0.72f;         // share of the brake torque on the front axle
     float handbrakeTorque = 2500.0f; // N m on the rear axle

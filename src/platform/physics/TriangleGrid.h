@@ -1,0 +1,32 @@
+#pragma once
+// A uniform grid over the ground plane (x, z) listing the triangles of a static mesh that
+// touch each cell: answers short, mostly vertical rays (a wheel's suspension ray) by testing
+// only the handful of triangles under them, much faster than a tree walk.
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/Math.h"
+
+namespace chicane {
+
+class TriangleGrid {
+public:
+    // `vertices` in world coordinates, three indices per triangle.
+    TriangleGrid(const std::vector<Vector3>& vertices, const std::vector<uint32_t>& indices, float cellSize = 4.0f);
+
+    // Closest hit along the segment, either face; false when nothing is hit.
+    bool Raycast(Vector3 from, Vector3 to, float* fraction, Vector3* normal) const;
+    size_t TriangleCount() const { return tris_.size(); }
+
+private:
+    struct Tri {
+        Vector3 a, e1, e2, n;  // corner, two edges, unit normal
+    };
+    std::vector<Tri> tris_;
+    std::vector<uint32_t> cellStart_;  // per cell: first entry in cellTris_, plus one end marker
+    std::vector<uint32_t> cellTris_;
+    float minX_ = 0, minZ_ = 0, inv_ = 0.25f;
+    int nx_ = 0, nz_ = 0;
+};
+
+}  // namespace chicane
