@@ -1,11 +1,15 @@
 #include "platform/app/Runner.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <vector>
 
 #include "platform/app/RunnerExtension.h"
 #include "platform/app/RunStats.h"
+#include "platform/app/Window.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
@@ -38,6 +42,9 @@ int RunChicane(int argc, char** argv) {
     double dt = 1.0 / 60.0;
     uint64_t seed = 0;
     std::string prefsPath, logFile;
+    std::string windowSize, screenshot;
+    bool fullscreen = false, noVsync = false;
+    int64_t benchFrames = -1;
     app.add_flag("--headless", headless, "Run without a window (as fast as it can, not in real time)");
     app.add_option("--scene", ctx.startScene, "Scene to start in")->capture_default_str();
     app.add_option("--frames", frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
@@ -46,6 +53,12 @@ int RunChicane(int argc, char** argv) {
     auto* seedOpt = app.add_option("--seed", seed, "Seed the random source (repeatable runs)");
     app.add_option("--prefs", prefsPath, "Preference store file (default: under $XDG_DATA_HOME/chicane/)");
     app.add_option("--log", logFile, "Also write the log to this file");
+    app.add_option("--window", windowSize, "Window size WxH (default 1280x720)");
+    app.add_flag("--fullscreen", fullscreen, "Fill the screen");
+    app.add_flag("--no-vsync", noVsync, "Do not wait for the display's refresh (frame-rate figures)");
+    app.add_option("--screenshot", screenshot, "Write the last frame to this PNG file (with --frames N)");
+    app.add_option("--bench-frames", benchFrames, "Run N frames and print frame-time figures")
+        ->check(CLI::PositiveNumber);
 
     std::vector<std::unique_ptr<RunnerExtension>> exts;
     for (auto& make : Makers()) exts.push_back(make());
@@ -63,6 +76,20 @@ int RunChicane(int argc, char** argv) {
         return 2;
     }
 
+    WindowOptions wopts;
+    if (!windowSize.empty()) {
+        int w = 0, h = 0;
+        char extra = 0;
+        if (std::sscanf(windowSize.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w < 64 || h < 64 || w > 16384 || h > 16384) {
+            std::cerr << "--window: expected WIDTHxHEIGHT, e.g. 1280x720\n" << app.help() << std::flush;
+            return 2;
+        }
+        wopts.width = w;
+        wopts.height = h;
+    }
+    wopts.fullscreen = fullscreen;
+    wopts.vsync = !noVsync && benchFrames < 0;
+    if (benchFrames > 0 && frames < 0) frames = benchFrames;
     ctx.headless = headless;
     ctx.dt = static_cast<float>(dt);
     ctx.frameLimit = frames;
@@ -84,6 +111,17 @@ int RunChicane(int argc, char** argv) {
 
     int rc = 0;
     {
+        Window window;
+        if (!ctx.headless) {
+            std::string why;
+            if (!window.Open(wopts, &why)) {
+                std::fprintf(stderr, "chicane: no window (%s); running headless instead\n", why.c_str());
+                ctx.headless = true;
+                if (ctx.frameLimit < 0 && ctx.secondsLimit < 0) ctx.secondsLimit = 30;
+            } else {
+                AudioSystem::Init();
+            }
+        }
         Engine engine;
         ctx.engine = &engine;
         for (auto& e : exts)
@@ -93,11 +131,26 @@ int RunChicane(int argc, char** argv) {
             std::cerr << "chicane: cannot start scene \"" << ctx.startScene << "\": " << error << "\n";
             return 1;
         }
+        std::vector<double> frameMs;
         double wall0 = Time::realtimeSinceStartup();
+        double last = wall0;
         while (!ctx.stop && !Application::quitRequested()) {
             if (ctx.frameLimit >= 0 && ctx.framesRun >= ctx.frameLimit) break;
-            if (ctx.secondsLimit >= 0 && Time::state().time >= ctx.secondsLimit - 1e-9) break;
-            engine.Frame(ctx.dt);
+            if (ctx.secondsLimit >= 0 && Time::state().time >= ctx.secondsLimit - 0.5 * ctx.dt) break;
+            float dt = ctx.dt;
+            if (!ctx.headless) {
+                double now = Time::realtimeSinceStartup();
+                // Real time in the window; a stall (dragging the window, a breakpoint) is not replayed.
+                dt = ctx.framesRun == 0 ? 1.0f / 60 : static_cast<float>(std::clamp(now - last, 0.0, 0.1));
+                last = now;
+                if (!window.PumpEvents(dt)) break;
+                bool lastFrame = ctx.frameLimit >= 0 && ctx.framesRun + 1 >= ctx.frameLimit;
+                if (lastFrame && !screenshot.empty()) window.RequestScreenshot(screenshot);
+            }
+            double f0 = Time::realtimeSinceStartup();
+            engine.Frame(dt);
+            if (!ctx.headless) window.Present();
+            frameMs.push_back((Time::realtimeSinceStartup() - f0) * 1000.0);
             ++ctx.framesRun;
             for (auto& e : exts) e->AfterFrame(ctx);
         }
@@ -107,6 +160,16 @@ int RunChicane(int argc, char** argv) {
             std::printf("Ran %lld frames, %.3f simulated seconds in %.3f s wall time (peak memory %.1f MB)\n",
                         static_cast<long long>(ctx.framesRun), Time::state().time, ctx.wallSeconds, PeakMemoryMB());
         }
+        if (benchFrames > 0 && !frameMs.empty()) {
+            // The first frames build GPU resources; leave the first tenth out of the figures.
+            std::vector<double> v(frameMs.begin() + static_cast<long>(frameMs.size() / 10), frameMs.end());
+            std::sort(v.begin(), v.end());
+            double median = v[v.size() / 2];
+            double p95 = v[std::min(v.size() - 1, static_cast<size_t>(v.size() * 0.95))];
+            std::printf("frames %zu: median %.2f ms, 95th percentile %.2f ms, median %.1f fps (%s)\n", v.size(), median, p95,
+                        1000.0 / median, ctx.headless ? "headless" : "windowed");
+        }
+        if (!screenshot.empty() && ctx.headless) std::fprintf(stderr, "chicane: no window, so no screenshot\n");
         rc = ctx.exitCode;
     }
     Prefs::Close();
