@@ -10,7 +10,8 @@ float ChampionShipData::ChampionShipPoints::PointsFor(int position) const {
 float ChampionShipData::ChampionShipTeam::TeamPoints(const std::vector<ChampionShipDrivers>& drivers) const {
     float total = 0;
     for (int index : teamDrivers)
-        if (index >= 0 && static_cast<size_t>(index) < drivers.size()) total += drivers[static_cast<size_t>(index)].driverPoints;
+        if (index >= 0 && static_cast<size_t>(index) < drivers.size())
+            total += drivers[static_cast<size_t>(index)].driverPoints;
     return total;
 }
 

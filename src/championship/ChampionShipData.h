@@ -51,22 +51,23 @@ public:
 
     // One driver of the driver pool.
     struct ChampionShipDrivers {
-        bool imPlayer = false;                        // the record that stands for the player
-        std::shared_ptr<DriverProfile> AIcarsDrivers;  // name and car; the same object races in the race setup
-        float driverPoints = 0;                       // run-time: accumulated championship points
+        bool imPlayer = false;  // the record that stands for the player
+        // Name and car; the very object the race setup races when the driver takes part.
+        std::shared_ptr<DriverProfile> AIcarsDrivers;
+        float driverPoints = 0;  // run-time: accumulated championship points
 
         static void Describe(RecordFields<ChampionShipDrivers>& f);
     };
 
     // One team of the team pool.
     struct ChampionShipTeam {
-        std::string teamName;           // display name; also the team column of the score records
-        std::string icon;               // store path of the team's picture ("" = none)
+        std::string teamName;  // display name; also the team column of the score records
+        std::string icon;      // store path of the team's picture ("" = none)
         TeamCars teamCars;
-        std::vector<int> teamDrivers;   // indices into the driver pool, roster order
+        std::vector<int> teamDrivers;         // indices into the driver pool, roster order
         bool isPlayerAssignedToTeam = false;  // run-time: the player has joined this team
         bool playerReplacesFirstAI = false;   // the player takes the seat of roster position 0
-        float lastRacePoints = 0;       // run-time: points of this team's drivers in the last scored race
+        float lastRacePoints = 0;  // run-time: points of this team's drivers in the last scored race
 
         // The team's championship total: the sum of driverPoints of every roster entry, in roster order
         // (an index listed twice counts twice; an index outside the pool counts nothing). Empty roster: 0.
@@ -74,12 +75,12 @@ public:
         static void Describe(RecordFields<ChampionShipTeam>& f);
     };
 
-    std::string ChampionShipName;  // display name; also the name of the championship's score record
-    std::string icon;              // store path of the championship's picture ("" = none)
+    std::string ChampionShipName;        // display name; also the name of the championship's score record
+    std::string icon;                    // store path of the championship's picture ("" = none)
     std::vector<int> championshipTeams;  // indices into the team pool; the order teams are set up in
     std::vector<ChampionShipTrack> championshipTracks;  // raced in list order
-    int currentTrack = 0;          // run-time: index of the track being raced or about to be raced
-    bool useGlobalPoints = true;   // true: the system's shared table; false: championShipPoints below
+    int currentTrack = 0;         // run-time: index of the track being raced or about to be raced
+    bool useGlobalPoints = true;  // true: the system's shared table; false: championShipPoints below
     ChampionShipPoints championShipPoints;
 
     static void Describe(RecordFields<ChampionShipData>& f);

@@ -116,7 +116,7 @@ void ChampionShipSystem::AddPlayerToChampionshipDrivers() {
 }
 
 std::optional<std::string> ChampionShipSystem::GetRandomCarTeam(const ChampionShipTeam& team, bool checkAI,
-                                                                 bool checkPlayer) const {
+                                                                bool checkPlayer) const {
     std::vector<std::string> candidates;
     for (auto& group : team.teamCars.teamCars) {
         if (!group || !group->enabled) continue;

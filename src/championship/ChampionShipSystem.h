@@ -54,7 +54,7 @@ public:
 
     // One championship's results: slot i holds track i's race once it has been scored.
     struct ChampionShipScores {
-        std::string name;  // the championship's ChampionShipName
+        std::string name;                                  // the championship's ChampionShipName
         std::vector<std::shared_ptr<RaceScores>> rScores;  // one slot per track; null = not scored
         // The championship this record scores (a record is only ever filled for it).
         std::weak_ptr<const ChampionShipData> championship;
@@ -66,22 +66,22 @@ public:
 
     // --- configuration (scene content) --------------------------------------------------------------
     std::vector<std::shared_ptr<ChampionShipData>> championShipData;  // in the order the screens list them
-    std::vector<ChampionShipTeam> championshipTeams;      // team pool
+    std::vector<ChampionShipTeam> championshipTeams;                  // team pool
     std::vector<ChampionShipDrivers> championShipDrivers;  // driver pool; the player's record is appended
-    ChampionShipPoints championShipPoints;                // shared table (championships with useGlobalPoints)
-    std::string mainMenuScene;                            // loaded when the player leaves a championship
+    ChampionShipPoints championShipPoints;  // shared table (championships with useGlobalPoints)
+    std::string mainMenuScene;              // loaded when the player leaves a championship
 
     // --- captured from the race setup at creation (single races restore them) ------------------------
-    std::vector<std::shared_ptr<Template>> originalCars;       // copy of CarsForRace
+    std::vector<std::shared_ptr<Template>> originalCars;         // copy of CarsForRace
     std::vector<std::shared_ptr<CarPathGroup>> defaultCarsPath;  // same entries as preloadedCarsPath
-    std::vector<std::string> originalCarFolders;              // copy of carsFolders
+    std::vector<std::string> originalCarFolders;                 // copy of carsFolders
 
     // --- run time ------------------------------------------------------------------------------------
     int playerSelectedTeam = 0;  // index into the team pool: the player's team (set by the screens)
     Ref<RaceStats> stats;        // the race statistics of the current scene
     std::vector<Ref<DriverController>> allDrivers;  // every driver of the last processed race
-    int driversCount = 0;        // entries of allDrivers when the race was processed
-    bool enableGUI = false;      // the current scene's race end has been processed; cleared by scene loads
+    int driversCount = 0;                           // entries of allDrivers when the race was processed
+    bool enableGUI = false;  // the current scene's race end has been processed; cleared by scene loads
 
     // --- class-wide state (survives scene loads and components) -------------------------------------
     static inline Ref<RaceSetup> defaultLevelload;  // race setup found when the last system was created
@@ -110,7 +110,8 @@ public:
     // A random car name for a computer driver of the team: among the paths of its enabled car groups
     // (also enabled for computer drivers / players when checkAI / checkPlayer) and every direct template.
     // No candidate: nothing is drawn, one log line names the team, and the result is empty.
-    std::optional<std::string> GetRandomCarTeam(const ChampionShipTeam& team, bool checkAI, bool checkPlayer) const;
+    std::optional<std::string> GetRandomCarTeam(const ChampionShipTeam& team, bool checkAI,
+                                                bool checkPlayer) const;
 
     // --- applying (ChampionShipSystem_Apply.cpp) -----------------------------------------------------
     // Makes the championship the one in play and fills the race setup for its current track: scene and
@@ -118,7 +119,8 @@ public:
     // car when none is chosen. The caller then loads levelLoad->trackToRace. An index outside its pool
     // (track, team, roster, playerSelectedTeam) stops the call there with one log line; the steps
     // already done stay done.
-    void ApplyChampionShipToLevelLoad(RaceSetup* levelLoad, const std::shared_ptr<ChampionShipData>& selectedChampionShip);
+    void ApplyChampionShipToLevelLoad(RaceSetup* levelLoad,
+                                      const std::shared_ptr<ChampionShipData>& selectedChampionShip);
 
     // --- scoring (ChampionShipSystem_Scoring.cpp) ----------------------------------------------------
     // Race-end handler: scores the race once per scene and stores it in the score record under the

@@ -37,7 +37,9 @@ void ChampionShipSystem::RememberTeamGroupFlags() {
             if (!group) continue;
             bool known = std::any_of(teamGroupFlags_.begin(), teamGroupFlags_.end(),
                                      [&](const GroupFlags& f) { return f.group.lock() == group; });
-            if (!known) teamGroupFlags_.push_back({group, group->enabled, group->enabledForAI, group->enabledForPlayers});
+            if (!known)
+                teamGroupFlags_.push_back(
+                    {group, group->enabled, group->enabledForAI, group->enabledForPlayers});
         }
 }
 
@@ -51,10 +53,11 @@ void ChampionShipSystem::RestoreTeamGroupFlags(CarPathGroup& group) const {
         }
 }
 
-void ChampionShipSystem::ApplyChampionShipToLevelLoad(RaceSetup* levelLoad,
-                                                      const std::shared_ptr<ChampionShipData>& selectedChampionShip) {
+void ChampionShipSystem::ApplyChampionShipToLevelLoad(
+    RaceSetup* levelLoad, const std::shared_ptr<ChampionShipData>& selectedChampionShip) {
     if (!levelLoad || !selectedChampionShip) {
-        Log::Error(std::string(kApply) + (levelLoad ? "no championship was given" : "no race setup was given") +
+        Log::Error(std::string(kApply) +
+                   (levelLoad ? "no championship was given" : "no race setup was given") +
                    "; nothing was changed");
         return;
     }
@@ -67,8 +70,8 @@ void ChampionShipSystem::ApplyChampionShipToLevelLoad(RaceSetup* levelLoad,
     // 2. Scene and laps of the current track.
     if (!InPool(champ.currentTrack, champ.championshipTracks.size())) {
         Log::Error(std::string(kApply) + "championship \"" + champ.ChampionShipName + "\" has no track " +
-                   std::to_string(champ.currentTrack) + " (it has " + std::to_string(champ.championshipTracks.size()) +
-                   "); stopped before setting the track");
+                   std::to_string(champ.currentTrack) + " (it has " +
+                   std::to_string(champ.championshipTracks.size()) + "); stopped before setting the track");
         return;
     }
     const auto& track = champ.championshipTracks[static_cast<size_t>(champ.currentTrack)];
@@ -125,10 +128,12 @@ void ChampionShipSystem::ApplyChampionShipToLevelLoad(RaceSetup* levelLoad,
                 group->enabledForAI = entry->enabledForAI;
                 group->enabledForPlayers = entry->enabledForPlayers;
                 matched = true;
-                if (team.isPlayerAssignedToTeam && entry->enabledForPlayers) PickPlayerCar(*levelLoad, *entry);
+                if (team.isPlayerAssignedToTeam && entry->enabledForPlayers)
+                    PickPlayerCar(*levelLoad, *entry);
             }
             if (!matched) {
-                if (entry->enabledForPlayers && team.isPlayerAssignedToTeam) PickPlayerCar(*levelLoad, *entry);
+                if (entry->enabledForPlayers && team.isPlayerAssignedToTeam)
+                    PickPlayerCar(*levelLoad, *entry);
                 levelLoad->preloadedCarsPath.push_back(entry);
             }
             // Appended once per car group: a team with two groups lists its templates twice, one with

@@ -14,7 +14,8 @@ float ChampionShipSystem::RaceScores::GetTeamScore(const std::string& teamName) 
     return sum;
 }
 
-const ChampionShipSystem::DriverScores* ChampionShipSystem::RaceScores::GetDriverByName(const std::string& driverName) const {
+const ChampionShipSystem::DriverScores* ChampionShipSystem::RaceScores::GetDriverByName(
+    const std::string& driverName) const {
     for (auto& s : scores)
         if (s.name == driverName) return &s;
     return nullptr;
@@ -38,8 +39,9 @@ float ChampionShipSystem::ChampionShipScores::GetTotalDriverScore(const std::str
 }
 
 const ChampionShipSystem::ChampionShipPoints& ChampionShipSystem::PointsInForce() const {
-    return currentChampionShip && !currentChampionShip->useGlobalPoints ? currentChampionShip->championShipPoints
-                                                                        : championShipPoints;
+    return currentChampionShip && !currentChampionShip->useGlobalPoints
+               ? currentChampionShip->championShipPoints
+               : championShipPoints;
 }
 
 std::shared_ptr<ChampionShipSystem::ChampionShipScores> ChampionShipSystem::NewScoreRecord() const {
@@ -70,8 +72,8 @@ void ChampionShipSystem::ProcessEndRace() {
     auto& record = currentChampionshipScore;
     if (!record || record->championship.lock() != currentChampionShip ||
         static_cast<size_t>(track) >= record->rScores.size()) {
-        Log::Info("Championship \"" + currentChampionShip->ChampionShipName + "\": no score record of it for track " +
-                  std::to_string(track) + "; starting a new record");
+        Log::Info("Championship \"" + currentChampionShip->ChampionShipName +
+                  "\": no score record of it for track " + std::to_string(track) + "; starting a new record");
         record = NewScoreRecord();
     }
     record->rScores[static_cast<size_t>(track)] = std::move(race);
@@ -82,7 +84,8 @@ std::shared_ptr<ChampionShipSystem::RaceScores> ChampionShipSystem::GetCurrentRa
     for (auto& team : championshipTeams) team.lastRacePoints = 0;
 
     const ChampionShipData& champ = *currentChampionShip;
-    if (champ.currentTrack < 0 || static_cast<size_t>(champ.currentTrack) >= champ.championshipTracks.size()) {
+    if (champ.currentTrack < 0 ||
+        static_cast<size_t>(champ.currentTrack) >= champ.championshipTracks.size()) {
         Log::Error("Championship \"" + champ.ChampionShipName + "\": current track " +
                    std::to_string(champ.currentTrack) + " is not one of its " +
                    std::to_string(champ.championshipTracks.size()) + " tracks; the race is not scored");
@@ -103,7 +106,8 @@ std::shared_ptr<ChampionShipSystem::RaceScores> ChampionShipSystem::GetCurrentRa
         if (ChampionShipDrivers* d = GetDriverByName(n)) d->driverPoints += p;
         ChampionShipTeam* t = GetTeamFromDriverName(n);
         if (t) t->lastRacePoints += p;
-        race->scores.push_back({n, t ? t->teamName : std::string(), p, car->totalTimeText(), car->fastestLapText()});
+        race->scores.push_back(
+            {n, t ? t->teamName : std::string(), p, car->totalTimeText(), car->fastestLapText()});
     }
     return race;
 }
@@ -114,7 +118,8 @@ ChampionShipSystem::ChampionShipDrivers* ChampionShipSystem::GetDriverByName(con
     return championShipDrivers.empty() ? nullptr : &championShipDrivers.front();
 }
 
-ChampionShipSystem::ChampionShipTeam* ChampionShipSystem::GetTeamFromDriverName(const std::string& driverName) {
+ChampionShipSystem::ChampionShipTeam* ChampionShipSystem::GetTeamFromDriverName(
+    const std::string& driverName) {
     for (auto& team : championshipTeams)
         for (int index : team.teamDrivers) {
             if (index < 0 || static_cast<size_t>(index) >= championShipDrivers.size()) continue;

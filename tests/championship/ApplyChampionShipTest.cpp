@@ -9,7 +9,8 @@ namespace {
 // Drivers 0 Ana, 1 Ben (Reds), 2 Cleo, 3 Dan (Blues), 4 Eve (Greens); the player's record becomes 5.
 json Definitions() {
     return {
-        {"championShipDrivers", {Driver("Ana", "Old"), Driver("Ben", "Old"), Driver("Cleo"), Driver("Dan"), Driver("Eve")}},
+        {"championShipDrivers",
+         {Driver("Ana", "Old"), Driver("Ben", "Old"), Driver("Cleo"), Driver("Dan"), Driver("Eve")}},
         {"championshipTeams",
          {Team("Reds", {0, 1},
                {Group("TeamCars/Reds", {"TeamCars\\Reds\\Falcon", "TeamCars\\Reds\\Viper"}),
@@ -51,7 +52,8 @@ protected:
         System().championshipTeams[static_cast<size_t>(team)].playerReplacesFirstAI = replaces;
     }
     void Apply(int championship) {
-        System().ApplyChampionShipToLevelLoad(&LevelLoad(), System().championShipData[static_cast<size_t>(championship)]);
+        System().ApplyChampionShipToLevelLoad(&LevelLoad(),
+                                              System().championShipData[static_cast<size_t>(championship)]);
     }
 };
 
@@ -122,9 +124,16 @@ TEST_F(ApplyChampionShipTest, ThePlayersCarIsPickedOnlyWhenNoneIsChosenFromAPlay
         std::string expected;
     } cases[] = {
         {"a chosen car stays, even one of no team", "Nowhere", true, {group("P", {"P\\Falcon"})}, "Nowhere"},
-        {"no car chosen: drawn from the team's group", "", true, {group("P", {"P\\Falcon", "P\\Viper"})}, "Viper"},
-        {"a group without paths offers nothing; the next group's car is drawn", "", true,
-         {group("Empty", {}), group("Q", {"Q\\Comet"})}, "Comet"},
+        {"no car chosen: drawn from the team's group",
+         "",
+         true,
+         {group("P", {"P\\Falcon", "P\\Viper"})},
+         "Viper"},
+        {"a group without paths offers nothing; the next group's car is drawn",
+         "",
+         true,
+         {group("Empty", {}), group("Q", {"Q\\Comet"})},
+         "Comet"},
         {"the player has not joined the team", "", false, {group("P", {"P\\Falcon"})}, ""},
     };
     for (auto& c : cases) {
@@ -152,7 +161,8 @@ TEST_F(ApplyChampionShipTest, FirstSeatIsOnlyGivenUpWhenThePlayerHasJoinedTheTea
         JoinTeam(1, c.replaces);
         System().championshipTeams[1].isPlayerAssignedToTeam = c.joined;
         Apply(1);
-        EXPECT_EQ(Names(LevelLoad().carsDrivers), c.drivers) << "joined " << c.joined << " replaces " << c.replaces;
+        EXPECT_EQ(Names(LevelLoad().carsDrivers), c.drivers)
+            << "joined " << c.joined << " replaces " << c.replaces;
     }
 }
 
@@ -164,14 +174,30 @@ TEST_F(ApplyChampionShipTest, AnIndexOutsideItsPoolStopsThereWithOneLineAndKeeps
         std::string trackToRace;
         std::vector<std::string> drivers;
     } cases[] = {
-        {"track", [](ChampionShipSystem& s) { s.championShipData[0]->currentTrack = 2; }, "has no track 2", "Before", {}},
-        {"player's team", [](ChampionShipSystem& s) { s.playerSelectedTeam = 3; }, "playerSelectedTeam 3", "SceneA", {}},
+        {"track",
+         [](ChampionShipSystem& s) { s.championShipData[0]->currentTrack = 2; },
+         "has no track 2",
+         "Before",
+         {}},
+        {"player's team",
+         [](ChampionShipSystem& s) { s.playerSelectedTeam = 3; },
+         "playerSelectedTeam 3",
+         "SceneA",
+         {}},
         {"team of the championship",
-         [](ChampionShipSystem& s) { s.championShipData[0]->championshipTeams = {1, 7, 0}; },
-         "names team 7", "SceneA", {"Cleo", "Dan"}},
+         [](ChampionShipSystem& s) {
+             s.championShipData[0]->championshipTeams = {1, 7, 0};
+         },
+         "names team 7",
+         "SceneA",
+         {"Cleo", "Dan"}},
         {"roster",
-         [](ChampionShipSystem& s) { s.championshipTeams[0].teamDrivers = {1, 40}; },
-         "lists driver 40", "SceneA", {"Cleo", "Dan", "Ben"}},
+         [](ChampionShipSystem& s) {
+             s.championshipTeams[0].teamDrivers = {1, 40};
+         },
+         "lists driver 40",
+         "SceneA",
+         {"Cleo", "Dan", "Ben"}},
     };
     for (auto& c : cases) {
         TestWorld fresh;

@@ -45,11 +45,12 @@ TEST(ChampionShipPoints, PositionsBeyondTheTableAndUnplacedCarsScoreNothing) {
         int position;
         float points;
     } cases[] = {
-        {&three, 1, 10}, {&three, 3, 2.5f}, {&three, 4, 0}, {&three, 11, 0},
-        {&three, 0, 0},  // no position yet
+        {&three, 1, 10}, {&three, 3, 2.5f}, {&three, 4, 0},
+        {&three, 11, 0}, {&three, 0, 0},  // no position yet
         {&empty, 1, 0},
     };
-    for (auto& c : cases) EXPECT_FLOAT_EQ(c.table->PointsFor(c.position), c.points) << "position " << c.position;
+    for (auto& c : cases)
+        EXPECT_FLOAT_EQ(c.table->PointsFor(c.position), c.points) << "position " << c.position;
 }
 
 TEST(ChampionShipData, NewRecordsHoldTheirDefaults) {

@@ -42,7 +42,10 @@ TEST(ChampionShipSystem, StartAddsOnePlayerRecordUnlessThePoolHasOne) {
         size_t playerIndex;
     } cases[] = {
         {"no player record", {Driver("Ana"), Driver("Ben")}, 3, 2},
-        {"configured player record", {Driver("Ana"), {{"imPlayer", true}, {"AIcarsDrivers", {{"driverName", ""}}}}}, 2, 1},
+        {"configured player record",
+         {Driver("Ana"), {{"imPlayer", true}, {"AIcarsDrivers", {{"driverName", ""}}}}},
+         2,
+         1},
         {"empty pool", json::array(), 1, 0},
     };
     for (auto& c : cases) {
@@ -194,7 +197,8 @@ TEST_F(ChampionShipSystemTest, RandomTeamCarDrawsFromTheGroupsThatPassTheFilters
             Random::Script({static_cast<int>(r)});
             auto car = sys.GetRandomCarTeam(team, c.checkAI, c.checkPlayer);
             ASSERT_TRUE(car.has_value());
-            EXPECT_EQ(*car, c.candidates[r]) << "draw " << r << " ai " << c.checkAI << " player " << c.checkPlayer;
+            EXPECT_EQ(*car, c.candidates[r])
+                << "draw " << r << " ai " << c.checkAI << " player " << c.checkPlayer;
         }
         // The draw spans exactly the candidates: one past the end is clamped to the last.
         Random::Script({static_cast<int>(c.candidates.size())});

@@ -17,15 +17,18 @@ json Definitions() {
         {"mainMenuScene", "Menu"},
         {"championShipPoints", {{"points", {10, 6, 4, 3, 2}}}},
         {"championShipDrivers",
-         {Driver("Ana"), Driver("Ben"), Driver("Cleo"), Driver("Dan"), Driver("Eve"), Driver("Finn"), Driver("Gus")}},
+         {Driver("Ana"), Driver("Ben"), Driver("Cleo"), Driver("Dan"), Driver("Eve"), Driver("Finn"),
+          Driver("Gus")}},
         {"championshipTeams",
          {Team("Reds", {0, 1}, {Group("TeamCars/Reds", {"TeamCars\\Reds\\Falcon", "TeamCars\\Reds\\Viper"})}),
-          Team("Blues", {2, 3}, {Group("TeamCars/Blues", {"TeamCars\\Blues\\Comet"})}, {"TestCars/Direct/Rocket"}),
+          Team("Blues", {2, 3}, {Group("TeamCars/Blues", {"TeamCars\\Blues\\Comet"})},
+               {"TestCars/Direct/Rocket"}),
           Team("Greens", {4, 5}, {Group("TeamCars/Greens", {"TeamCars\\Greens\\Titan"})}),
           Team("Spares", {6}, {Group("TeamCars/Spares", {"TeamCars\\Spares\\Bolt"})})}},
         {"championShipData",
          {Championship("Test Cup", {0, 1, 2},
-                       {Track("Harbour", "T_Harbour", 2), Track("Canyon", "T_Canyon", 3), Track("Forest", "T_Forest", 4)})}},
+                       {Track("Harbour", "T_Harbour", 2), Track("Canyon", "T_Canyon", 3),
+                        Track("Forest", "T_Forest", 4)})}},
     };
 }
 

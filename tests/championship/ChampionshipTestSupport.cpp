@@ -19,11 +19,11 @@ std::string StartupScene(const json& systemFields, const json& setupFields) {
     setup["class"] = "RaceSetup";
     json system = systemFields;
     system["class"] = "ChampionShipSystem";
-    json scene = {{"objects",
-                   json::array({{{"name", "RaceSetup"},
-                                 {"components", json::array({setup})},
-                                 {"children", json::array({{{"name", "ChampionShipSystem"},
-                                                            {"components", json::array({system})}}})}}})}};
+    json scene = {
+        {"objects", json::array({{{"name", "RaceSetup"},
+                                  {"components", json::array({setup})},
+                                  {"children", json::array({{{"name", "ChampionShipSystem"},
+                                                             {"components", json::array({system})}}})}}})}};
     return scene.dump();
 }
 
@@ -31,7 +31,8 @@ json Driver(const std::string& name, const std::string& car) {
     return {{"AIcarsDrivers", {{"driverName", name}, {"car", car}}}};
 }
 
-json Group(const std::string& folder, std::vector<std::string> paths, bool enabled, bool forAI, bool forPlayers) {
+json Group(const std::string& folder, std::vector<std::string> paths, bool enabled, bool forAI,
+           bool forPlayers) {
     return {{"folderName", folder},
             {"preloadedCarsPath", paths},
             {"enabled", enabled},
@@ -40,7 +41,9 @@ json Group(const std::string& folder, std::vector<std::string> paths, bool enabl
 }
 
 json Team(const std::string& name, std::vector<int> drivers, json groups, std::vector<std::string> direct) {
-    return {{"teamName", name}, {"teamDrivers", drivers}, {"teamCars", {{"teamCars", groups}, {"carsArray", direct}}}};
+    return {{"teamName", name},
+            {"teamDrivers", drivers},
+            {"teamCars", {{"teamCars", groups}, {"carsArray", direct}}}};
 }
 
 json Track(const std::string& name, const std::string& scene, int laps) {
@@ -103,12 +106,15 @@ std::vector<std::string> RaceDriverNames() {
     return names;
 }
 
-ChampionshipTest::ChampionshipTest() : savedRoots_(Resources::roots()) { Resources::SetRoots({TestResources()}); }
+ChampionshipTest::ChampionshipTest() : savedRoots_(Resources::roots()) {
+    Resources::SetRoots({TestResources()});
+}
 
 ChampionshipTest::~ChampionshipTest() { Resources::SetRoots(savedRoots_); }
 
 void ChampionshipTest::LoadStartup(const json& systemFields, const json& setupFields) {
-    ASSERT_TRUE(world.Load(StartupScene(systemFields, setupFields), "Startup")) << ::testing::PrintToString(Log::Lines());
+    ASSERT_TRUE(world.Load(StartupScene(systemFields, setupFields), "Startup"))
+        << ::testing::PrintToString(Log::Lines());
     world.Step();
 }
 

@@ -13,10 +13,12 @@ json Definitions() {
         {"championShipPoints", {{"points", {10, 6, 4.5, 3, 2, 1}}}},
         {"championShipDrivers", {Driver("Ana"), Driver("Ben"), Driver("Cleo"), Driver("Dan"), Driver("Eve")}},
         {"championshipTeams",
-         {Team("Reds", {0, 1}, {Group("R", {"R\\Falcon"})}), Team("Blues", {2, 3}, {Group("B", {"B\\Comet"})}),
+         {Team("Reds", {0, 1}, {Group("R", {"R\\Falcon"})}),
+          Team("Blues", {2, 3}, {Group("B", {"B\\Comet"})}),
           Team("Greens", {4}, {Group("G", {"G\\Viper"})})}},
         {"championShipData",
-         {Championship("Cup", {0, 1}, {Track("A", "RaceA", 2), Track("B", "RaceB", 3), Track("C", "RaceC", 4)}),
+         {Championship("Cup", {0, 1},
+                       {Track("A", "RaceA", 2), Track("B", "RaceB", 3), Track("C", "RaceC", 4)}),
           {{"ChampionShipName", "Short Table"},
            {"championshipTeams", {0, 1}},
            {"championshipTracks", {Track("S", "RaceA", 1)}},
@@ -81,7 +83,8 @@ TEST_F(RaceScoringTest, EveryDriverScoresItsPositionInTheTableInForceAndIsListed
         auto* sys = ChampionShipSystem::Instance();
         sys->championshipTeams[0].isPlayerAssignedToTeam = true;
         sys->championshipTeams[0].playerReplacesFirstAI = true;
-        sys->ApplyChampionShipToLevelLoad(RaceSetup::Instance(), sys->championShipData[static_cast<size_t>(c.championship)]);
+        sys->ApplyChampionShipToLevelLoad(RaceSetup::Instance(),
+                                          sys->championShipData[static_cast<size_t>(c.championship)]);
         fresh.engine().LoadScene("RaceA");
         fresh.Step(2);
         ASSERT_EQ(RaceDriverNames(), (std::vector<std::string>{"Ben", "Cleo", "Dan", "Zed"}));
@@ -113,9 +116,10 @@ TEST_F(RaceScoringTest, EveryDriverScoresItsPositionInTheTableInForceAndIsListed
 TEST_F(RaceScoringTest, NamesDecideWhoIsCredited) {
     ChampionShipSystem& sys = Sys();
     ChampionShipSystem::currentChampionShip = sys.championShipData[0];
-    sys.championShipDrivers[5].AIcarsDrivers->driverName = "Cleo";  // the player took a computer driver's name
-    sys.championshipTeams[2].teamDrivers = {4, 1};                   // Ben is on two rosters
-    sys.championshipTeams[2].lastRacePoints = 99;                    // last race's figure of a team not racing now
+    sys.championShipDrivers[5].AIcarsDrivers->driverName =
+        "Cleo";                                     // the player took a computer driver's name
+    sys.championshipTeams[2].teamDrivers = {4, 1};  // Ben is on two rosters
+    sys.championshipTeams[2].lastRacePoints = 99;   // last race's figure of a team not racing now
     HandRace({{"Stranger", 1}, {"Cleo", 2}, {"Ben", 3}});
     sys.ProcessEndRace();
 
@@ -154,7 +158,8 @@ TEST_F(RaceScoringTest, ARaceIsScoredOncePerSceneLoadAndAReloadedTrackReplacesIt
     EXPECT_FLOAT_EQ(PointsOf(2), 16);
     EXPECT_FLOAT_EQ(PointsOf(5), 16);
     EXPECT_NE(ChampionShipSystem::currentChampionshipScore->rScores[0], firstRecord);
-    EXPECT_EQ(ChampionShipSystem::currentChampionshipScore->rScores[0]->scores.size(), 5u);  // Ana, Ben, Cleo, Dan, Zed
+    EXPECT_EQ(ChampionShipSystem::currentChampionshipScore->rScores[0]->scores.size(),
+              5u);  // Ana, Ben, Cleo, Dan, Zed
 }
 
 TEST_F(RaceScoringTest, ALaterTrackWithoutThisChampionshipsRecordGetsAFreshRecordAndScoresOnce) {
@@ -237,8 +242,9 @@ TEST(ChampionShipScores, QueriesSumOverScoredRacesAndSkipEmptySlots) {
         return r;
     };
     S::ChampionShipScores record;
-    record.rScores = {race("A", {{"Ana", "Reds", 10, "", ""}, {"Cleo", "Blues", 6, "", ""}, {"Ben", "Reds", 4.5f, "", ""}}),
-                      nullptr, race("C", {{"Cleo", "Blues", 10, "", ""}, {"Ana", "Reds", 0, "", ""}})};
+    record.rScores = {
+        race("A", {{"Ana", "Reds", 10, "", ""}, {"Cleo", "Blues", 6, "", ""}, {"Ben", "Reds", 4.5f, "", ""}}),
+        nullptr, race("C", {{"Cleo", "Blues", 10, "", ""}, {"Ana", "Reds", 0, "", ""}})};
     EXPECT_FLOAT_EQ(record.GetTotalTeamScore("Reds"), 14.5f);
     EXPECT_FLOAT_EQ(record.GetTotalDriverScore("Cleo"), 16);
     EXPECT_FLOAT_EQ(record.GetTotalTeamScore("Nobody"), 0);

@@ -89,7 +89,8 @@ TEST_F(ShippedDefinitionsTest, PoolsAndIndicesAreSound) {
     ASSERT_GE(sys->championShipData.size(), 3u);
     int ownTables = 0;
     std::set<std::string> champNames;
-    const std::set<std::string> trackScenes{"Track_Harbour", "Track_Canyon", "Track_Forest", "Track_Speedway"};
+    const std::set<std::string> trackScenes{"Track_Harbour", "Track_Canyon", "Track_Forest",
+                                            "Track_Speedway"};
     for (auto& champ : sys->championShipData) {
         SCOPED_TRACE(champ->ChampionShipName);
         EXPECT_TRUE(champNames.insert(champ->ChampionShipName).second) << "championship names are distinct";
@@ -179,9 +180,11 @@ TEST_F(ShippedDefinitionsTest, EveryChampionshipGivesEveryDriverACarTheRacingSid
                 auto forAI = FindableCars(*levelLoad, false);
                 EXPECT_FALSE(levelLoad->carsDrivers.empty());
                 for (auto& profile : levelLoad->carsDrivers)
-                    EXPECT_TRUE(forAI.count(profile->car)) << profile->driverName << " races " << profile->car;
+                    EXPECT_TRUE(forAI.count(profile->car))
+                        << profile->driverName << " races " << profile->car;
                 EXPECT_FALSE(levelLoad->selectedCar.empty());
-                EXPECT_TRUE(FindableCars(*levelLoad, true).count(levelLoad->selectedCar)) << levelLoad->selectedCar;
+                EXPECT_TRUE(FindableCars(*levelLoad, true).count(levelLoad->selectedCar))
+                    << levelLoad->selectedCar;
             }
         }
     }

@@ -11,11 +11,12 @@
 namespace chicane {
 
 struct CarPathGroup {
-    std::string folderName;                 // resource folder of the group, e.g. "TeamCars/Hawks"
-    std::vector<std::string> preloadedCarsPath;  // template paths, parts separated by '\' ("TeamCars\Hawks\Falcon")
-    bool enabled = true;                    // the group takes part at all
-    bool enabledForAI = true;               // computer drivers may race its cars
-    bool enabledForPlayers = true;          // the player may choose its cars
+    std::string folderName;  // resource folder of the group, e.g. "TeamCars/HarbourHawks"
+    // Template paths, parts separated by backslashes ("TeamCars\\HarbourHawks\\Falcon" in a scene file).
+    std::vector<std::string> preloadedCarsPath;
+    bool enabled = true;            // the group takes part at all
+    bool enabledForAI = true;       // computer drivers may race its cars
+    bool enabledForPlayers = true;  // the player may choose its cars
 
     // The car's name in a template path: the part after the last backslash (the whole path when it has
     // none; empty when it ends in one).

@@ -9,8 +9,10 @@
 namespace chicane {
 
 struct DriverProfile {
-    std::string driverName;  // the driver controller of the car is named after it; scoring finds drivers by it
-    std::string car;         // name of the car template the driver races (when the race setup assigns cars)
+    // The driver's name; the car's driver controller carries it, and scoring finds drivers by it.
+    std::string driverName;
+    // Name of the car template the driver races (when the race setup assigns cars to drivers).
+    std::string car;
 
     static void Describe(RecordFields<DriverProfile>& f);
 };

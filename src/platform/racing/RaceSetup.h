@@ -33,14 +33,15 @@ public:
     std::vector<Color32> carAiColors{Color32{255, 255, 255, 255}};       // the palette; entry 0 comes first
     std::vector<std::string> carShader;  // names of the shaders whose materials take the car colour
     ControlAssignments controlAsigments;
-    std::string trackToRace;             // scene name of the track to race
+    std::string trackToRace;  // scene name of the track to race
     int laps = 3;
-    int numberOfAiCars = 5;              // computer opponents in a single race
-    bool automaticGearShifting = true;   // automatic gearbox for the player
+    int numberOfAiCars = 5;                // computer opponents in a single race
+    bool automaticGearShifting = true;     // automatic gearbox for the player
     std::vector<std::string> carsFolders;  // resource folders whose car templates are offered
-    std::vector<std::shared_ptr<CarPathGroup>> preloadedCarsPath;  // car groups for players and computer drivers
-    bool preloadCarsEnabled = false;     // the car groups are to be loaded
-    std::vector<std::shared_ptr<Template>> CarsForRace;  // car templates given directly
+    // Car groups for players and computer drivers.
+    std::vector<std::shared_ptr<CarPathGroup>> preloadedCarsPath;
+    bool preloadCarsEnabled = false;                          // the car groups are to be loaded
+    std::vector<std::shared_ptr<Template>> CarsForRace;       // car templates given directly
     std::vector<std::shared_ptr<DriverProfile>> carsDrivers;  // the computer drivers to race, in grid order
     bool assignCarsToAIDrivers = false;  // each computer driver races the car named in its profile
     bool keepAcrossScenes = true;        // the object is marked at creation to survive scene loads
