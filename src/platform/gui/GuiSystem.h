@@ -1,0 +1,50 @@
+#pragma once
+// The GUI subsystem: runs the immediate-mode GUI library underneath GUI/GUILayout for each OnGUI pass.
+// Around every pass it begins and ends a GUI frame fed from the engine's Input (mouse, keys, typed text),
+// and, only while a GL context exists (RenderDevice::IsAvailable()), draws the result over the frame.
+// Headless it does everything but draw. A pass in which nothing calls the GUI costs nothing.
+//
+// Every pass records a draw log (GuiDrawRecord per control) that tests read back; drawLog() is the log of
+// the last finished pass.
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/gui/GuiDrawRecord.h"
+
+namespace chicane {
+
+class GuiContext;
+
+class GuiSystem : public EngineSubsystem {
+public:
+    GuiSystem();
+    ~GuiSystem() override;
+
+    // The GUI of the current engine (created on first use); null when no engine runs.
+    static GuiSystem* Current();
+
+    // The controls drawn by the last finished GUI pass, in drawing order.
+    const std::vector<GuiDrawRecord>& drawLog() const;
+    // Finished passes that drew anything, since the start.
+    int framesDrawn() const;
+    // Whether the GUI draws with GL (a context exists and the GL backend started).
+    bool drawsWithGL() const;
+    // The window calls this while its GL context is still current, before it destroys the context
+    // (and before RenderDevice::Shutdown), so the GUI's GL objects are released in their own context.
+    // Drawing starts again by itself when a context comes back.
+    void ReleaseGpu();
+
+    void FrameBegin() override;
+    void GuiBegin() override;
+    void GuiEnd() override;
+
+    // For GUI and GUILayout: the pass state, opening the pass on first use. Null (with one log line per
+    // misuse) when called outside the engine's GUI pass.
+    GuiContext* Use(const char* caller);
+
+private:
+    std::unique_ptr<GuiContext> ctx_;
+};
+
+}  // namespace chicane
