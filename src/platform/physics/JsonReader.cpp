@@ -1,6 +1,7 @@
 #include "platform/physics/JsonReader.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -25,11 +26,37 @@ std::string LineColumn(const std::string& text, size_t byte) {
 
 std::string Range(float min, float max, bool minExclusive) {
     std::ostringstream s;
-    if (max >= 1e29f)
-        s << (minExclusive ? "above " : "at least ") << min;
-    else
-        s << "from " << min << (minExclusive ? " (exclusive)" : "") << " to " << max;
+    if (minExclusive) {
+        s << "above " << min;
+        if (max < 1e29f) s << " and at most " << max;
+    } else if (max >= 1e29f) {
+        s << "at least " << min;
+    } else {
+        s << "from " << min << " to " << max;
+    }
     return s.str();
+}
+
+// Byte offset of the first number literal too large for a double, or 0.
+size_t FirstOverflow(const std::string& text) {
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            char* end = nullptr;
+            double v = std::strtod(text.c_str() + i, &end);
+            if (!std::isfinite(v)) return i;
+            i = static_cast<size_t>(end - text.c_str()) - 1;
+        }
+    }
+    return 0;
 }
 }  // namespace
 
@@ -42,6 +69,13 @@ std::optional<nlohmann::json> JsonReader::Parse(const std::string& text) {
         // nlohmann prefixes "[json.exception.parse_error.101] parse error at line..": keep the tail.
         if (auto p = what.find(": "); p != std::string::npos) what = what.substr(p + 2);
         Fail(LineColumn(text, at), "not valid JSON (" + what + ")");
+        return std::nullopt;
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for a double ("1e999") is reported as out of range, not as syntax.
+        std::string what = e.what();
+        if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+        Fail(LineColumn(text, FirstOverflow(text)),
+             std::string(e.id == 406 ? "number is not finite: " : "not valid JSON: ") + what);
         return std::nullopt;
     }
 }

@@ -100,6 +100,13 @@ void VehicleSim::SolveTyres(float dt) {
     }
     for (size_t i = 0; i < 4; ++i) brakeCap[i] *= brakeScale[i];
 
+    // Every tyre sees the body's motion at the start of the step; the impulses are applied
+    // together afterwards, so no wheel's answer depends on the order the wheels are visited in.
+    struct Push {
+        btVector3 impulse, at;
+        bool valid = false;
+    };
+    std::array<Push, 4> drive{}, side{}, reaction{};
     const float driveForce = driven > 0 ? driveTorque_ * throttleScale / (r * driven) : 0.0f;
     const float peak = spec_.peakSlipAngle * kDeg2Rad;
     for (int i = 0; i < 4; ++i) {
@@ -165,14 +172,19 @@ void VehicleSim::SolveTyres(float dt) {
         float h = rel.dot(carUp);
         btVector3 sidePoint = rel - carUp * (h * (1.0f - spec_.rollInfluence));
         btVector3 drivePoint = rel - carUp * (h * 0.5f);
-        chassis.applyImpulse(fwd * jx, drivePoint);
-        chassis.applyImpulse(axle * jy, sidePoint);
+        drive[static_cast<size_t>(i)] = {fwd * jx, drivePoint, true};
+        side[static_cast<size_t>(i)] = {axle * jy, sidePoint, true};
         if (ground && !ground->IsStatic()) {
-            if (btRigidBody* other = ground->Native()) {
-                other->applyImpulse(-(fwd * jx + axle * jy),
-                                    w.m_raycastInfo.m_contactPointWS - other->getCenterOfMassPosition());
-            }
+            btRigidBody* other = ground->Native();
+            reaction[static_cast<size_t>(i)] = {-(fwd * jx + axle * jy),
+                                                w.m_raycastInfo.m_contactPointWS - other->getCenterOfMassPosition(), true};
         }
+    }
+    for (int i = 0; i < 4; ++i) {
+        size_t k = static_cast<size_t>(i);
+        if (drive[k].valid) chassis.applyImpulse(drive[k].impulse, drive[k].at);
+        if (side[k].valid) chassis.applyImpulse(side[k].impulse, side[k].at);
+        if (reaction[k].valid) raycaster_->Hit(i)->Native()->applyImpulse(reaction[k].impulse, reaction[k].at);
     }
 }
 
