@@ -1,0 +1,30 @@
+#include "platform/ui/Button.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gui/GUI.h"
+
+namespace chicane {
+
+CHICANE_COMPONENT(Button) {
+    c.Base<UIElement>()
+        .Field("text", &Button::text)
+        .Field("fontSize", &Button::fontSize)
+        .Field("interactable", &Button::interactable)
+        .Field("onClick", &Button::onClick);
+}
+
+void Button::DrawUI(const Rect& screen, float scale) {
+    const GUISkin& skin = GUI::skin();
+    style_ = skin.button;
+    int size = fontSize > 0 ? fontSize : (skin.button.fontSize > 0 ? skin.button.fontSize : skin.fontSize);
+    style_.fontSize = std::max(1, int(std::lround(float(size) * scale)));
+    Color saved = GUI::color;
+    if (!interactable) GUI::color = saved * Color{1, 1, 1, 0.45f};
+    bool pressed = GUI::Button(screen, text, style_);
+    GUI::color = saved;
+    if (pressed && interactable) onClick.Invoke();
+}
+
+}  // namespace chicane

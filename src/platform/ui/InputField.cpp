@@ -1,0 +1,55 @@
+#include "platform/ui/InputField.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gui/GUI.h"
+
+namespace chicane {
+
+CHICANE_COMPONENT(InputField) { InputField::Describe(c); }
+
+void InputField::Describe(ClassBuilder<InputField>& c) {
+    c.Base<UIElement>()
+        .Field("text", &InputField::text_)
+        .Field("placeholder", &InputField::placeholder)
+        .Field("characterLimit", &InputField::characterLimit)
+        .Field("fontSize", &InputField::fontSize)
+        .Field("interactable", &InputField::interactable)
+        .Field("onValueChanged", &InputField::onValueChanged)
+        .Field("onEndEdit", &InputField::onEndEdit);
+}
+
+void InputField::SetText(const std::string& t) {
+    if (t == text_) return;
+    text_ = t;
+    onValueChanged.Invoke(text_);
+}
+
+void InputField::DrawUI(const Rect& screen, float scale) {
+    const GUISkin& skin = GUI::skin();
+    style_ = skin.textField;
+    int size = fontSize > 0 ? fontSize : (skin.textField.fontSize > 0 ? skin.textField.fontSize : skin.fontSize);
+    style_.fontSize = std::max(1, int(std::lround(float(size) * scale)));
+    if (!interactable) {
+        placeholderStyle_ = style_;
+        GUI::Box(screen, text_, placeholderStyle_);
+        return;
+    }
+    bool ended = false;
+    std::string typed = GUI::TextField(screen, text_, characterLimit, style_, &ended);
+    if (typed != text_) {
+        text_ = typed;
+        onValueChanged.Invoke(text_);
+    }
+    if (text_.empty() && !placeholder.empty()) {
+        placeholderStyle_ = style_;
+        placeholderStyle_.normal.fill = {0, 0, 0, 0};
+        placeholderStyle_.borderWidth = 0;
+        placeholderStyle_.normal.textColor = {0.6f, 0.62f, 0.66f, 1};
+        GUI::Label(screen, placeholder, placeholderStyle_);
+    }
+    if (ended) onEndEdit.Invoke(text_);
+}
+
+}  // namespace chicane
