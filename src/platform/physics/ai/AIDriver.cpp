@@ -51,10 +51,13 @@ void AIDriver::BuildSpeedProfile() {
     float k = 0.5f * kAirDensity * s.downforceCoefficient / (s.mass * kGravity);
 
     const int n = track_->WaypointCount();
+    const float ds = track_->Length() / static_cast<float>(n);
     speedProfile_.assign(static_cast<size_t>(n), kMaxSpeed);
     for (int i = 0; i < n; ++i) {
         const chicane::Waypoint& w = track_->At(i);
-        float curv = std::fabs(w.lineCurvature);
+        // Over a crest the road falls away and the tyres carry less load: vertical curvature < 0.
+        float crest = (track_->At(i + 3).direction.y - track_->At(i - 3).direction.y) / (6.0f * ds);
+        float curv = std::fabs(w.lineCurvature) - mu * std::min(0.0f, crest);
         if (curv < 1e-5f) continue;
         float radius = 1.0f / curv;
         float a = w.bank * kDeg2Rad * (w.lineCurvature >= 0 ? 1.0f : -1.0f);
@@ -66,8 +69,8 @@ void AIDriver::BuildSpeedProfile() {
         speedProfile_[static_cast<size_t>(i)] = std::min(kMaxSpeed, std::sqrt(v2));
     }
     // Brake in time: no waypoint may ask for more than the car can shed before the next. In a
-    // bend part of the grip holds the car on its line, so less is left for braking there.
-    const float ds = track_->Length() / static_cast<float>(n);
+    // bend part of the grip holds the car on its line, so less is left for braking there, and
+    // downhill gravity takes some of the brakes' work away.
     const float latLimit = mu * kGravity;
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = n - 1; i >= 0; --i) {
@@ -75,7 +78,9 @@ void AIDriver::BuildSpeedProfile() {
             float& v = speedProfile_[static_cast<size_t>(i)];
             float lat = next * next * std::fabs(track_->At(i).lineCurvature) / latLimit;
             float share = std::sqrt(std::max(0.15f, 1.0f - lat * lat));
-            v = std::min(v, std::sqrt(next * next + 2.0f * decel * share * ds));
+            float slope = track_->At(i).direction.y;
+            float available = std::max(0.3f * decel, decel * share + kGravity * slope);
+            v = std::min(v, std::sqrt(next * next + 2.0f * available * ds));
         }
     }
 }

@@ -18,6 +18,7 @@ const Color kGround{0.25f, 0.45f, 0.2f, 1};
 const Color kBarrier{0.72f, 0.72f, 0.74f, 1};
 const Color kTrunk{0.4f, 0.27f, 0.15f, 1};
 const Color kRock{0.5f, 0.47f, 0.43f, 1};
+constexpr float kCollisionWallHeight = 3.0f;  // m: walls keep in cars that try to climb them
 
 // Repeatable pseudo-random numbers for scenery placement (no global generator involved).
 float Random01(uint32_t seed, uint32_t i) {
@@ -63,6 +64,16 @@ struct Writer {
             uint32_t a0 = first + static_cast<uint32_t>(2 * k), b0 = a0 + 1;
             uint32_t a1 = k + 1 < n ? a0 + 2 : seam, b1 = a1 + 1;
             sub.indices.insert(sub.indices.end(), {a0, a1, b0, b0, a1, b1});
+            size_t k1 = (k + 1) % n;
+            Collide(col, a[k], a[k1], b[k]);
+            Collide(col, b[k], a[k1], b[k1]);
+        }
+    }
+
+    // Collision only: the same closed strip as Strip, not drawn.
+    void CollideStrip(CollisionMesh* col, const std::vector<Vector3>& a, const std::vector<Vector3>& b) {
+        const size_t n = a.size();
+        for (size_t k = 0; k < n; ++k) {
             size_t k1 = (k + 1) % n;
             Collide(col, a[k], a[k1], b[k]);
             Collide(col, b[k], a[k1], b[k1]);
@@ -232,15 +243,23 @@ void TrackModel::Builder::Geometry() {
             return r;
         };
         std::vector<Vector3> innerTop = up(inner), outerTop = up(outer);
-        // Strip faces Cross(dir, b - a): the inner face must look back at the road.
+        // Strip faces Cross(dir, b - a): the inner face must look back at the road. The collision
+        // wall stands taller than the one drawn, so a car that climbs it still stays in.
+        std::vector<Vector3> innerWall = inner, outerWall = outer;
+        for (Vector3& p : innerWall) p.y += kCollisionWallHeight;
+        for (Vector3& p : outerWall) p.y += kCollisionWallHeight;
         if (left) {
-            out.Strip("barrier", out.barrier, innerTop, inner, dir, kBarrier, 0.25f);
-            out.Strip("barrier", out.barrier, outerTop, innerTop, dir, kBarrier, 0.25f);
-            out.Strip("barrier", out.barrier, outer, outerTop, dir, kBarrier, 0.25f);
+            out.Strip("barrier", nullptr, innerTop, inner, dir, kBarrier, 0.25f);
+            out.Strip("barrier", nullptr, outerTop, innerTop, dir, kBarrier, 0.25f);
+            out.Strip("barrier", nullptr, outer, outerTop, dir, kBarrier, 0.25f);
+            out.CollideStrip(out.barrier, innerWall, inner);
+            out.CollideStrip(out.barrier, outer, outerWall);
         } else {
-            out.Strip("barrier", out.barrier, inner, innerTop, dir, kBarrier, 0.25f);
-            out.Strip("barrier", out.barrier, innerTop, outerTop, dir, kBarrier, 0.25f);
-            out.Strip("barrier", out.barrier, outerTop, outer, dir, kBarrier, 0.25f);
+            out.Strip("barrier", nullptr, inner, innerTop, dir, kBarrier, 0.25f);
+            out.Strip("barrier", nullptr, innerTop, outerTop, dir, kBarrier, 0.25f);
+            out.Strip("barrier", nullptr, outerTop, outer, dir, kBarrier, 0.25f);
+            out.CollideStrip(out.barrier, inner, innerWall);
+            out.CollideStrip(out.barrier, outerWall, outer);
         }
         // Ground beyond the barrier, falling gently away and kept just below any road level it
         // may pass under elsewhere on a twisty layout.
