@@ -37,10 +37,19 @@ SimRace::SimRace(const TrackModel& track, const std::vector<Entry>& entries, Set
     ws.subSteps = settings.subSteps;
     world_ = std::make_unique<PhysicsWorld>(ws);
     trackBodies_ = track.CreateBodies(*world_);
-    size_t n = std::min(entries.size(), track.GridPoints().size());
+    size_t n = settings.spreadOverLap ? entries.size() : std::min(entries.size(), track.GridPoints().size());
     for (size_t i = 0; i < n; ++i) {
         uint32_t seed = settings.seed * 7919u + static_cast<uint32_t>(i) * 104729u + 1u;
-        cars_.push_back(std::make_unique<Runner>(*world_, track, entries[i], track.GridPoints()[i], seed));
+        Pose slot;
+        if (settings.spreadOverLap) {
+            // Behind the line and backwards round the lap, alternating sides of the road.
+            int index = -static_cast<int>(i * static_cast<size_t>(track.WaypointCount()) / n) - 3;
+            float side = (i % 2 == 0 ? -0.25f : 0.25f) * track.At(index).width;
+            slot = track.PoseAt(index, side);
+        } else {
+            slot = track.GridPoints()[i];
+        }
+        cars_.push_back(std::make_unique<Runner>(*world_, track, entries[i], slot, seed));
         cars_.back()->result.grid = static_cast<int>(i) + 1;
     }
     snapshot_.resize(cars_.size());

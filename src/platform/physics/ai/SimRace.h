@@ -32,6 +32,9 @@ public:
         double timeLimit = 1200;   // simulated seconds before the race is called off
         float fixedStep = 0.02f;
         int subSteps = 1;
+        // Start spread evenly round the lap instead of on the grid: any number of cars, for
+        // measuring how the cost grows with the field.
+        bool spreadOverLap = false;
     };
     struct Result {
         std::string driver;
@@ -49,7 +52,7 @@ public:
     };
 
     // Cars line up on the track's grid in entry order (entry 0 on pole). The track must outlive
-    // the race; at most as many cars as the grid has slots, the rest are left out.
+    // the race; on the grid, at most as many cars as it has slots, the rest are left out.
     SimRace(const TrackModel& track, const std::vector<Entry>& entries, Settings settings);
     ~SimRace();
 

@@ -1,5 +1,6 @@
 #include "platform/physics/track/TrackFile.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "platform/physics/JsonReader.h"
@@ -42,6 +43,9 @@ void ReadPoints(JsonReader& r, const json& j, TrackFile& t) {
         } else {
             return r.Fail(place, "expected [x, y, z] or {\"position\": [x, y, z], ...}");
         }
+        for (int axis = 0; axis < 3 && r.Ok(); ++axis)
+            if (std::fabs(cp.position[axis]) > 100000.0f)
+                r.Fail(place, "lies more than 100 km from the origin; keep the circuit near it");
         if (r.Ok() && i > 0 && Distance(cp.position, t.points.back().position) < 0.5f)
             return r.Fail(place, "lies on the previous control point; points must be at least 0.5 m apart");
         t.points.push_back(cp);

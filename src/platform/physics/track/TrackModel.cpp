@@ -100,6 +100,9 @@ std::optional<ContentError> TrackModel::Builder::CentreLine() {
     if (!(length > 50.0))
         return ContentError{file.file, "/points", "the centre line is only " + std::to_string(length) +
                                                       " m long; a circuit needs at least 50 m"};
+    if (length > 30000.0)
+        return ContentError{file.file, "/points", "the centre line is " + std::to_string(static_cast<int>(length)) +
+                                                      " m long; a circuit may be at most 30 km"};
     model.length_ = static_cast<float>(length);
 
     // Start line: at its control point's arc position plus the offset.

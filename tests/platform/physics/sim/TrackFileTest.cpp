@@ -41,6 +41,8 @@ TEST(TrackFile, BadTracksGiveTheFileThePlaceAndTheReason) {
          "expected"},
         {"{\"points\": [[0,0,0], [0,0,100], [100,0,100]], \"kerbs\": {\"sections\": [{\"from\": 9}]}}",
          "/kerbs/sections/0/from", "out of range"},
+        {"{\"points\": [[0,0,0], [0,0,100], [1e20,0,100]]}", "/points/2", "100 km"},
+        {"{\"points\": [[0,0,0], [100,0,0], [200,0,0]]}", "/points/", "radius"},  // folds back on itself
         // Valid JSON, but a hairpin far tighter than the road and its barriers allow.
         {"{\"roadWidth\": 14, \"points\": [[0,0,0], [0,0,300], [8,0,300], [8,0,0]]}", "/points/", "radius"},
     };
