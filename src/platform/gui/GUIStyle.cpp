@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/render/Texture2D.h"
+
 namespace chicane {
 namespace {
 constexpr std::array<const char*, 9> kAnchorNames = {"UpperLeft",  "UpperCenter", "UpperRight",
@@ -12,7 +14,8 @@ constexpr std::array<const char*, 9> kAnchorNames = {"UpperLeft",  "UpperCenter"
 void GUIStyleState::Describe(RecordFields<GUIStyleState>& f) {
     f.Field("fill", &GUIStyleState::fill)
         .Field("textColor", &GUIStyleState::textColor)
-        .Field("borderColor", &GUIStyleState::borderColor);
+        .Field("borderColor", &GUIStyleState::borderColor)
+        .Field("background", &GUIStyleState::background);
 }
 
 void GUIStyle::Describe(RecordFields<GUIStyle>& f) {

@@ -28,7 +28,7 @@ struct GUIStyleState {
     Color fill{0, 0, 0, 0};         // background colour; alpha 0 draws none
     Color textColor{1, 1, 1, 1};
     Color borderColor{0, 0, 0, 0};  // outline colour (with the style's borderWidth)
-    // Optional picture drawn stretched over the background (set by code; textures are not skin content).
+    // Optional picture drawn stretched over the control, over the fill (a store image path in content).
     std::shared_ptr<Texture2D> background;
     static void Describe(RecordFields<GUIStyleState>& f);
 };

@@ -159,6 +159,7 @@ void GuiContext::ClosePass() {
         if (layouts.size() > 1) Log::Warning("GUI: GUILayout::BeginArea without EndArea in this GUI pass");
         ImGui::End();
         ImGui::Render();
+        wantsText_ = ImGui::GetIO().WantTextInput;
         if (glReady_ && RenderDevice::IsAvailable() && RenderDevice::Generation() == glGeneration_) DrawWithGL();
         frameOpen_ = false;
         ++framesDrawn_;

@@ -36,6 +36,7 @@ public:
     bool EnsureFrame();
     void ClosePass();
     bool passOpen() const { return passOpen_; }
+    bool wantsTextInput() const { return wantsText_; }
 
     // ---- windows and layout ----
     struct WindowFrame {
@@ -104,7 +105,7 @@ private:
     void DrawWithGL();
 
     ImGuiContext* im_ = nullptr;
-    bool passOpen_ = false, frameOpen_ = false, freshInput_ = true;
+    bool passOpen_ = false, frameOpen_ = false, freshInput_ = true, wantsText_ = false;
     bool releaseMouse_ = false;           // a click that came and went within one frame: release next
     bool releaseKeys_[ImGuiKey_COUNT] = {};
     std::unordered_map<ImGuiID, int> idUses_;

@@ -19,6 +19,7 @@ GuiSystem* GuiSystem::Current() {
 const std::vector<GuiDrawRecord>& GuiSystem::drawLog() const { return ctx_->lastLog(); }
 int GuiSystem::framesDrawn() const { return ctx_->framesDrawn(); }
 bool GuiSystem::drawsWithGL() const { return ctx_->drawsWithGL(); }
+bool GuiSystem::wantsTextInput() const { return ctx_->wantsTextInput(); }
 void GuiSystem::ReleaseGpu() { ctx_->ReleaseGpu(); }
 
 void GuiSystem::FrameBegin() { ctx_->MarkFreshInput(); }

@@ -30,6 +30,8 @@ public:
     int framesDrawn() const;
     // Whether the GUI draws with GL (a context exists and the GL backend started).
     bool drawsWithGL() const;
+    // Whether a text field had the keyboard in the last pass (phones show their keyboard then).
+    bool wantsTextInput() const;
     // The window calls this while its GL context is still current, before it destroys the context
     // (and before RenderDevice::Shutdown), so the GUI's GL objects are released in their own context.
     // Drawing starts again by itself when a context comes back.

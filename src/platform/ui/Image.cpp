@@ -6,8 +6,10 @@
 namespace chicane {
 
 CHICANE_COMPONENT(Image) {
-    c.Base<UIElement>().Field("color", &Image::color).Field("preserveAspect", &Image::preserveAspect);
-    UITextureField(c, "sprite", &Image::sprite);
+    c.Base<UIElement>()
+        .Field("sprite", &Image::sprite)
+        .Field("color", &Image::color)
+        .Field("preserveAspect", &Image::preserveAspect);
 }
 
 void Image::DrawUI(const Rect& screen, float) {

@@ -8,8 +8,6 @@
 // bottom-right corner; a negative left with anchor x 1 counts from the right edge). The parent area is
 // the nearest ancestor object that carries a UI element, else the whole canvas. An object has one
 // rectangle: its first UI element places it, and further elements on the same object share it.
-#include <memory>
-
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Registry.h"
@@ -34,11 +32,5 @@ private:
     friend class Canvas;
     Rect screenRect_;
 };
-
-// Texture fields are read from scene files once textures are store resources; until then code sets them.
-template <class T, class Builder, class Owner>
-void UITextureField(Builder& c, const char* name, std::shared_ptr<T> Owner::*member) {
-    if constexpr (ResourceType<T>) c.Field(name, member);
-}
 
 }  // namespace chicane
