@@ -28,6 +28,7 @@ VehicleSim::VehicleSim(PhysicsWorld& world, const VehicleSpec& spec, Vector3 pos
         lastImpact_ = r.impulse;
         if (r.impulse > spec_.damageThreshold)
             damage_ += (r.impulse - spec_.damageThreshold) * spec_.damagePerImpulse;
+        if (onImpact_) onImpact_(r);
     });
 
     raycaster_ = std::make_unique<Raycaster>(world_, *body_);

@@ -4,20 +4,22 @@
 // Everything here advances inside the physics step (PhysicsWorld::Step); the inputs set between
 // steps act in the next one. The world must outlive the car.
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "platform/engine/Math.h"
+#include "platform/physics/PhysicsBody.h"
 #include "platform/physics/vehicle/VehicleSpec.h"
 
 namespace chicane {
 
 class PhysicsWorld;
-class PhysicsBody;
 
 class VehicleSim {
 public:
     // A driving aid: `enabled` is the driver's choice, `acting` is true during a step in which the
     // aid changed what the car does.
+    // ABS, traction control and stability control start enabled, steering help disabled.
     struct Aid {
         bool enabled = true;
         bool acting = false;
@@ -113,6 +115,9 @@ public:
     float Damage() const { return damage_; }
     void SetDamage(float d) { damage_ = d; }
     float LastImpact() const { return lastImpact_; }
+    // Called after the damage is counted, for every contact impulse on the body (sounds,
+    // effects). The body's own collision callback belongs to the car; use this instead.
+    void SetOnImpact(std::function<void(const CollisionReport&)> listener) { onImpact_ = std::move(listener); }
 
     // Teleports the car (frame origin at `position`), zeroes its velocities and settles the
     // suspension; the automatic gearbox goes to first.
@@ -159,6 +164,7 @@ private:
     Aid abs_, tcs_, esc_, steerHelp_;
     float damage_ = 0;
     float lastImpact_ = 0;
+    std::function<void(const CollisionReport&)> onImpact_;
 };
 
 }  // namespace chicane
