@@ -66,8 +66,8 @@ int main() {
     }
 
     std::printf("\n11 cars, 3 laps, seed 1\n");
-    std::printf("%-10s %9s %9s %8s %9s %9s %9s %8s\n", "track", "sim s", "wall s", "RTF", "best lap", "worst bst",
-                "winner s", "rescues");
+    std::printf("%-10s %9s %9s %8s %9s %9s %9s %8s\n", "track", "sim s", "wall s", "RTF", "best lap",
+                "worst bst", "winner s", "rescues");
     for (const TrackModel& track : tracks) {
         SimRace::Settings s;
         s.laps = 3;
@@ -85,8 +85,9 @@ int main() {
             rescues += r.rescues;
             finished += r.finished ? 1 : 0;
         }
-        std::printf("%-10s %9.1f %9.3f %7.0fx %9.2f %9.2f %9.2f %8d%s%s\n", track.Name().c_str(), race.Time(), wall,
-                    race.Time() / wall, best, worst, winner, rescues, finished == race.CarCount() ? "" : "  UNFINISHED",
+        std::printf("%-10s %9.1f %9.3f %7.0fx %9.2f %9.2f %9.2f %8d%s%s\n", track.Name().c_str(), race.Time(),
+                    wall, race.Time() / wall, best, worst, winner, rescues,
+                    finished == race.CarCount() ? "" : "  UNFINISHED",
                     race.SawNonFinite() ? "  NON-FINITE" : "");
     }
     return 0;

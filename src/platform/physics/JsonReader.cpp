@@ -43,8 +43,10 @@ size_t FirstOverflow(const std::string& text) {
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
             continue;
         }
         if (c == '"') {
@@ -120,9 +122,8 @@ void JsonReader::Int(const nlohmann::json& parent, const std::string& place, con
     if (!it->is_number_integer()) return Fail(Join(place, key), "expected a whole number");
     long long v = it->get<long long>();
     if (v < min || v > max)
-        return Fail(Join(place, key),
-                    "value " + std::to_string(v) + " out of range: must be from " + std::to_string(min) +
-                        " to " + std::to_string(max));
+        return Fail(Join(place, key), "value " + std::to_string(v) + " out of range: must be from " +
+                                          std::to_string(min) + " to " + std::to_string(max));
     out = static_cast<int>(v);
 }
 

@@ -3,7 +3,6 @@
 // Each read leaves the field's default in place when it is absent and records the first error
 // (file, JSON pointer, reason) when it is present but wrong; later reads then do nothing.
 #include <nlohmann/json_fwd.hpp>
-
 #include <optional>
 #include <string>
 #include <vector>

@@ -117,7 +117,8 @@ void PhysicsBody::SetConstraints(int flags) {
     constraints_ = flags & kFreezeAll;
     auto free = [&](int bit) { return (constraints_ & bit) ? 0.0f : 1.0f; };
     body_->setLinearFactor(btVector3(free(kFreezePositionX), free(kFreezePositionY), free(kFreezePositionZ)));
-    body_->setAngularFactor(btVector3(free(kFreezeRotationX), free(kFreezeRotationY), free(kFreezeRotationZ)));
+    body_->setAngularFactor(
+        btVector3(free(kFreezeRotationX), free(kFreezeRotationY), free(kFreezeRotationZ)));
     // A held axis stops at once rather than coasting on the velocity it had.
     btVector3 v = body_->getLinearVelocity() * body_->getLinearFactor();
     btVector3 w = body_->getAngularVelocity() * body_->getAngularFactor();

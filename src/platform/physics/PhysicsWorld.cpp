@@ -26,7 +26,8 @@ public:
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
         const PhysicsBody* pa = BodyOf(a);
         const PhysicsBody* pb = BodyOf(b);
-        if (pa && pb && ((pa->OnWheels() && pb->IsWheelSurface()) || (pb->OnWheels() && pa->IsWheelSurface())))
+        if (pa && pb &&
+            ((pa->OnWheels() && pb->IsWheelSurface()) || (pb->OnWheels() && pa->IsWheelSurface())))
             return false;
         return btCollisionDispatcher::needsCollision(a, b);
     }

@@ -28,7 +28,8 @@ TriangleGrid::TriangleGrid(const std::vector<Vector3>& vertices, const std::vect
     auto cellX = [&](float x) { return std::clamp(static_cast<int>((x - minX_) * inv_), 0, nx_ - 1); };
     auto cellZ = [&](float z) { return std::clamp(static_cast<int>((z - minZ_) * inv_), 0, nz_ - 1); };
     for (size_t t = 0; t < count; ++t) {
-        Vector3 a = vertices[indices[3 * t]], b = vertices[indices[3 * t + 1]], c = vertices[indices[3 * t + 2]];
+        Vector3 a = vertices[indices[3 * t]], b = vertices[indices[3 * t + 1]],
+                c = vertices[indices[3 * t + 2]];
         Vector3 n = Cross(b - a, c - a);
         tris_.push_back({a, b - a, c - a, n.Normalized()});
         x0[t] = cellX(std::min({a.x, b.x, c.x})), x1[t] = cellX(std::max({a.x, b.x, c.x}));
@@ -42,7 +43,8 @@ TriangleGrid::TriangleGrid(const std::vector<Vector3>& vertices, const std::vect
     std::vector<uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
     for (size_t t = 0; t < count; ++t)
         for (int z = z0[t]; z <= z1[t]; ++z)
-            for (int x = x0[t]; x <= x1[t]; ++x) cellTris_[fill[static_cast<size_t>(z) * nx_ + x]++] = static_cast<uint32_t>(t);
+            for (int x = x0[t]; x <= x1[t]; ++x)
+                cellTris_[fill[static_cast<size_t>(z) * nx_ + x]++] = static_cast<uint32_t>(t);
 }
 
 bool TriangleGrid::Raycast(Vector3 from, Vector3 to, float* fraction, Vector3* normal) const {
@@ -53,7 +55,8 @@ bool TriangleGrid::Raycast(Vector3 from, Vector3 to, float* fraction, Vector3* n
     int cz0 = static_cast<int>(std::floor((std::min(from.z, to.z) - minZ_) * inv_));
     int cz1 = static_cast<int>(std::floor((std::max(from.z, to.z) - minZ_) * inv_));
     if (cx1 < 0 || cz1 < 0 || cx0 >= nx_ || cz0 >= nz_) return false;
-    cx0 = std::max(cx0, 0), cz0 = std::max(cz0, 0), cx1 = std::min(cx1, nx_ - 1), cz1 = std::min(cz1, nz_ - 1);
+    cx0 = std::max(cx0, 0), cz0 = std::max(cz0, 0), cx1 = std::min(cx1, nx_ - 1),
+    cz1 = std::min(cz1, nz_ - 1);
     float best = 2.0f;
     const Tri* hit = nullptr;
     for (int z = cz0; z <= cz1; ++z) {

@@ -12,7 +12,8 @@ namespace chicane {
 class TriangleGrid {
 public:
     // `vertices` in world coordinates, three indices per triangle.
-    TriangleGrid(const std::vector<Vector3>& vertices, const std::vector<uint32_t>& indices, float cellSize = 4.0f);
+    TriangleGrid(const std::vector<Vector3>& vertices, const std::vector<uint32_t>& indices,
+                 float cellSize = 4.0f);
 
     // Closest hit along the segment, either face; false when nothing is hit.
     bool Raycast(Vector3 from, Vector3 to, float* fraction, Vector3* normal) const;

@@ -40,7 +40,8 @@ TEST(PhysicsBody, ConstraintFlagsHoldTheirAxes) {
         Vector3 p = body.Position();
         Vector3 w = body.AngularVelocity();
         for (int axis = 0; axis < 3; ++axis) {
-            EXPECT_NEAR(p[axis], 0.2f * c.movesLinear[axis], 1e-4f) << "flags " << c.flags << " axis " << axis;
+            EXPECT_NEAR(p[axis], 0.2f * c.movesLinear[axis], 1e-4f)
+                << "flags " << c.flags << " axis " << axis;
             EXPECT_NEAR(std::fabs(w[axis]) > 1e-4f ? 1.0f : 0.0f, c.turnsAngular[axis], 1e-4f)
                 << "flags " << c.flags << " axis " << axis;
         }

@@ -126,7 +126,8 @@ AIDriver::Controls AIDriver::Drive(float dt, std::span<const Opponent> others, i
     upsideDownTime_ = car_->Up().y < 0.3f ? upsideDownTime_ + dt : 0.0f;
     bool wrongWay = Dot(car_->Forward(), w.direction) < -0.5f && local.z > 2.0f;
     wrongWayTime_ = wrongWay ? wrongWayTime_ + dt : std::max(0.0f, wrongWayTime_ - dt);
-    if (stuckTime_ > settings_.rescueAfter || offTrackTime_ > 1.5f || upsideDownTime_ > 2.0f || wrongWayTime_ > 4.0f)
+    if (stuckTime_ > settings_.rescueAfter || offTrackTime_ > 1.5f || upsideDownTime_ > 2.0f ||
+        wrongWayTime_ > 4.0f)
         needsRescue_ = true;
 
     // --- Where to go: the racing line ahead, moved aside for traffic
@@ -162,7 +163,8 @@ AIDriver::Controls AIDriver::Drive(float dt, std::span<const Opponent> others, i
                 float pass = std::clamp(theirLateral + side * 3.0f, -halfWidth + 1.2f, halfWidth - 1.2f);
                 wantAvoid = pass - tw.racingLine;
                 if (along < 14 && std::fabs(latGap) < 2.0f)
-                    speedCap = std::min(speedCap, std::max(0.0f, theirSpeed + static_cast<float>(along - 7.0) * 0.6f));
+                    speedCap = std::min(speedCap,
+                                        std::max(0.0f, theirSpeed + static_cast<float>(along - 7.0) * 0.6f));
             }
         } else if (along < 0 && along > -20 && gap - along > 0.5 * length && std::fabs(latGap) < 3.0f) {
             // A car a lap ahead is about to lap this one: move off its line and ease off a little.
@@ -213,7 +215,8 @@ AIDriver::Controls AIDriver::Drive(float dt, std::span<const Opponent> others, i
     vt /= std::sqrt(1.0f + lineError * std::fabs(w.lineCurvature) * 2.0f);
     // Running wide of the line in a bend: slow a little until the car is back on it.
     float wide = (lateral - w.racingLine) * (w.lineCurvature > 0 ? -1.0f : 1.0f);
-    if (wide > 1.0f && std::fabs(w.lineCurvature) > 0.002f) vt *= std::max(0.85f, 1.0f - 0.03f * (wide - 1.0f));
+    if (wide > 1.0f && std::fabs(w.lineCurvature) > 0.002f)
+        vt *= std::max(0.85f, 1.0f - 0.03f * (wide - 1.0f));
     if (frontSlide > 1.1f) vt = std::min(vt, speed - 1.0f);
     vt = std::min(vt, speedCap);
     float error = vt - speed;
@@ -255,7 +258,8 @@ Pose AIDriver::RescuePose(std::span<const Opponent> others, int self) const {
             Pose p = track_->PoseAt(index, lateral);
             bool clear = true;
             for (int j = 0; j < static_cast<int>(others.size()) && clear; ++j)
-                if (j != self && (others[static_cast<size_t>(j)].position - p.position).SqrLength() < 6.0f * 6.0f)
+                if (j != self &&
+                    (others[static_cast<size_t>(j)].position - p.position).SqrLength() < 6.0f * 6.0f)
                     clear = false;
             if (clear) return p;
         }

@@ -18,15 +18,15 @@ class VehicleSim;
 class AIDriver {
 public:
     struct Settings {
-        float skill = 0.8f;       // 0..1: corner speed, braking and throttle commitment
-        uint32_t seed = 1;        // varies the driver's small habits repeatably
-        float rescueAfter = 6.0f; // seconds without progress before a rescue is asked for
+        float skill = 0.8f;        // 0..1: corner speed, braking and throttle commitment
+        uint32_t seed = 1;         // varies the driver's small habits repeatably
+        float rescueAfter = 6.0f;  // seconds without progress before a rescue is asked for
     };
     // What the driver sends to the car's input channel for the next step.
     struct Controls {
         float throttle = 0, brake = 0, handbrake = 0;
-        float steering = 0;   // -1 full left .. 1 full right
-        int wantedGear = 2;   // gearbox target: 0 reverse, 2 first (the automatic shifts from there)
+        float steering = 0;  // -1 full left .. 1 full right
+        int wantedGear = 2;  // gearbox target: 0 reverse, 2 first (the automatic shifts from there)
     };
     // Another car, as the driver sees it.
     struct Opponent {
@@ -43,7 +43,8 @@ public:
     // Decides the controls for the next step of `dt` seconds. `others` may contain this car
     // itself at index `self` (skipped). `myProgress` is this car's running distance. While
     // `racing` is false the car is held on the brakes.
-    Controls Drive(float dt, std::span<const Opponent> others, int self, double myProgress, bool racing = true);
+    Controls Drive(float dt, std::span<const Opponent> others, int self, double myProgress,
+                   bool racing = true);
     // Writes controls into a car's inputs (automatic gearbox: through the wanted gear).
     static void Apply(const Controls& c, VehicleSim& car);
 
@@ -79,8 +80,8 @@ private:
 
     int waypoint_ = 0;
     int lastGood_ = 0;
-    float avoidOffset_ = 0;   // m added to the racing line for traffic
-    float lineJitter_ = 0;    // small personal offset, drifts slowly
+    float avoidOffset_ = 0;  // m added to the racing line for traffic
+    float lineJitter_ = 0;   // small personal offset, drifts slowly
     float jitterTarget_ = 0;
     float jitterTimer_ = 0;
 

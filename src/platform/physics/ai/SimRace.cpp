@@ -79,7 +79,8 @@ void SimRace::Step() {
     // 2. Drivers decide; finished cars cruise on at a gentler pace.
     for (size_t i = 0; i < cars_.size(); ++i) {
         Runner& c = *cars_[i];
-        AIDriver::Controls ctl = c.driver.Drive(dt, snapshot_, static_cast<int>(i), c.progress.TotalDistance());
+        AIDriver::Controls ctl =
+            c.driver.Drive(dt, snapshot_, static_cast<int>(i), c.progress.TotalDistance());
         if (c.result.finished) ctl.throttle *= 0.5f;
         AIDriver::Apply(ctl, c.sim);
     }
@@ -136,7 +137,8 @@ std::vector<SimRace::Result> SimRace::Results() const {
                cars_[static_cast<size_t>(b)]->progress.TotalDistance();
     });
     order.insert(order.end(), rest.begin(), rest.end());
-    for (size_t k = 0; k < order.size(); ++k) out[static_cast<size_t>(order[k])].position = static_cast<int>(k) + 1;
+    for (size_t k = 0; k < order.size(); ++k)
+        out[static_cast<size_t>(order[k])].position = static_cast<int>(k) + 1;
     return out;
 }
 

@@ -28,8 +28,8 @@ public:
     };
     struct Settings {
         int laps = 3;
-        uint32_t seed = 1;         // drivers' habits; the same seed gives the same race
-        double timeLimit = 1200;   // simulated seconds before the race is called off
+        uint32_t seed = 1;        // drivers' habits; the same seed gives the same race
+        double timeLimit = 1200;  // simulated seconds before the race is called off
         float fixedStep = 0.02f;
         int subSteps = 1;
         // Start spread evenly round the lap instead of on the grid: any number of cars, for
@@ -39,15 +39,15 @@ public:
     struct Result {
         std::string driver;
         std::string car;
-        int grid = 0;          // 1 = pole
-        int position = 0;      // finishing order (1 = winner); unfinished cars by progress
-        int laps = 0;          // completed
+        int grid = 0;      // 1 = pole
+        int position = 0;  // finishing order (1 = winner); unfinished cars by progress
+        int laps = 0;      // completed
         bool finished = false;
         double totalTime = 0;  // s from the start to the finish (0 while running)
         double bestLap = 0;    // s (0 before a lap is done)
         std::vector<double> lapTimes;
         int rescues = 0;
-        float maxStuck = 0;    // longest time without progress, s
+        float maxStuck = 0;  // longest time without progress, s
         float damage = 0;
     };
 

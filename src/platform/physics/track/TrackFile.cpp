@@ -14,16 +14,21 @@ bool ReadSide(JsonReader& r, const json& j, const std::string& place, TrackFile:
     std::string side;
     r.String(j, place, "side", side);
     if (!r.Ok() || side.empty()) return r.Ok();
-    if (side == "left") out = TrackFile::Side::Left;
-    else if (side == "right") out = TrackFile::Side::Right;
-    else if (side == "both") out = TrackFile::Side::Both;
-    else r.Fail(place + "/side", "expected \"left\", \"right\" or \"both\"");
+    if (side == "left")
+        out = TrackFile::Side::Left;
+    else if (side == "right")
+        out = TrackFile::Side::Right;
+    else if (side == "both")
+        out = TrackFile::Side::Both;
+    else
+        r.Fail(place + "/side", "expected \"left\", \"right\" or \"both\"");
     return r.Ok();
 }
 
 void ReadPoints(JsonReader& r, const json& j, TrackFile& t) {
     auto it = j.find("points");
-    if (it == j.end()) return r.Fail("/points", "missing: the track needs a closed centre line of control points");
+    if (it == j.end())
+        return r.Fail("/points", "missing: the track needs a closed centre line of control points");
     if (!it->is_array()) return r.Fail("/points", "expected an array of control points");
     if (it->size() < 3)
         return r.Fail("/points", "needs at least 3 control points for a closed centre line, has " +
@@ -66,12 +71,19 @@ void ReadScenery(JsonReader& r, const json& j, TrackFile& t) {
         TrackFile::Scenery s;
         std::string kind;
         r.String(e, place, "kind", kind);
-        if (kind == "trees") s.kind = TrackFile::Scenery::Kind::Trees;
-        else if (kind == "rocks") s.kind = TrackFile::Scenery::Kind::Rocks;
-        else if (kind == "building") s.kind = TrackFile::Scenery::Kind::Building;
-        else if (kind == "stand") s.kind = TrackFile::Scenery::Kind::Stand;
-        else if (kind == "tower") s.kind = TrackFile::Scenery::Kind::Tower;
-        else return r.Fail(place + "/kind", "expected \"trees\", \"rocks\", \"building\", \"stand\" or \"tower\"");
+        if (kind == "trees")
+            s.kind = TrackFile::Scenery::Kind::Trees;
+        else if (kind == "rocks")
+            s.kind = TrackFile::Scenery::Kind::Rocks;
+        else if (kind == "building")
+            s.kind = TrackFile::Scenery::Kind::Building;
+        else if (kind == "stand")
+            s.kind = TrackFile::Scenery::Kind::Stand;
+        else if (kind == "tower")
+            s.kind = TrackFile::Scenery::Kind::Tower;
+        else
+            return r.Fail(place + "/kind",
+                          "expected \"trees\", \"rocks\", \"building\", \"stand\" or \"tower\"");
         ReadSide(r, e, place, s.side);
         r.Float(e, place, "from", s.from, 0.0f);
         r.Float(e, place, "to", s.to, -1.0f);

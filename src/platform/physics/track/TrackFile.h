@@ -57,7 +57,7 @@ struct TrackFile {
         std::optional<Vector3> position;
         float at = 0;
         Vector3 size{12, 10, 12};
-        float length = 50;  // stand length along the road
+        float length = 50;   // stand length along the road
         float rotation = 0;  // degrees about +Y
         Color color{0.7f, 0.7f, 0.72f, 1};
     };

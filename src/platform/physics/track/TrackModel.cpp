@@ -77,7 +77,9 @@ std::variant<TrackModel, ContentError> TrackModel::Load(const std::string& path)
 std::optional<ContentError> TrackModel::Builder::CentreLine() {
     const auto& cps = file.points;
     const int n = static_cast<int>(cps.size());
-    auto cp = [&](int i) -> const TrackFile::ControlPoint& { return cps[static_cast<size_t>((i % n + n) % n)]; };
+    auto cp = [&](int i) -> const TrackFile::ControlPoint& {
+        return cps[static_cast<size_t>((i % n + n) % n)];
+    };
     auto widthOf = [&](int i) { return cp(i).width > 0 ? cp(i).width : file.roadWidth; };
 
     // Dense polyline, about every half metre, with the control-point parameter of each sample.
@@ -88,8 +90,8 @@ std::optional<ContentError> TrackModel::Builder::CentreLine() {
         int steps = std::max(8, static_cast<int>(std::ceil(seg / 0.5f)));
         for (int s = 0; s < steps; ++s) {
             float u = static_cast<float>(s) / static_cast<float>(steps);
-            dense.push_back(CatmullRom(cp(i - 1).position, cp(i).position, cp(i + 1).position,
-                                       cp(i + 2).position, u));
+            dense.push_back(
+                CatmullRom(cp(i - 1).position, cp(i).position, cp(i + 1).position, cp(i + 2).position, u));
             denseParam.push_back(static_cast<float>(i) + u);
         }
     }
@@ -98,11 +100,13 @@ std::optional<ContentError> TrackModel::Builder::CentreLine() {
     for (size_t i = 0; i < m; ++i) arc[i + 1] = arc[i] + Distance(dense[i], dense[(i + 1) % m]);
     const double length = arc[m];
     if (!(length > 50.0))
-        return ContentError{file.file, "/points", "the centre line is only " + std::to_string(length) +
-                                                      " m long; a circuit needs at least 50 m"};
+        return ContentError{
+            file.file, "/points",
+            "the centre line is only " + std::to_string(length) + " m long; a circuit needs at least 50 m"};
     if (length > 30000.0)
-        return ContentError{file.file, "/points", "the centre line is " + std::to_string(static_cast<int>(length)) +
-                                                      " m long; a circuit may be at most 30 km"};
+        return ContentError{file.file, "/points",
+                            "the centre line is " + std::to_string(static_cast<int>(length)) +
+                                " m long; a circuit may be at most 30 km"};
     model.length_ = static_cast<float>(length);
 
     // Start line: at its control point's arc position plus the offset.
@@ -174,12 +178,12 @@ std::optional<ContentError> TrackModel::Builder::CheckFolds() {
         float needed = wps[k].width * 0.5f + file.barrierOffset + 1.0f;
         float radius = 1.0f / std::max(1e-6f, std::fabs(wps[k].curvature));
         if (radius < needed) {
-            return ContentError{file.file, "/points/" + std::to_string(NearestControlPoint(static_cast<int>(k))),
-                                "the corner near this point has a radius of " +
-                                    std::to_string(static_cast<int>(radius)) + " m, tighter than the " +
-                                    std::to_string(static_cast<int>(std::ceil(needed))) +
-                                    " m the road width and barriers need; move the points apart or "
-                                    "narrow the road"};
+            return ContentError{
+                file.file, "/points/" + std::to_string(NearestControlPoint(static_cast<int>(k))),
+                "the corner near this point has a radius of " + std::to_string(static_cast<int>(radius)) +
+                    " m, tighter than the " + std::to_string(static_cast<int>(std::ceil(needed))) +
+                    " m the road width and barriers need; move the points apart or "
+                    "narrow the road"};
         }
     }
     // Two stretches of road that cross or touch would leave cars driving through walls.
@@ -194,12 +198,11 @@ std::optional<ContentError> TrackModel::Builder::CheckFolds() {
             Vector3 d = wps[static_cast<size_t>(a)].position - wps[static_cast<size_t>(b)].position;
             if (std::fabs(d.y) > 8.0f) continue;  // a bridge over the other stretch
             if (Flat(d).Length() < clearance) {
-                return ContentError{file.file,
-                                    "/points/" + std::to_string(NearestControlPoint(b)),
-                                    "the road here comes within " + std::to_string(static_cast<int>(Flat(d).Length())) +
-                                        " m of the road near control point " +
-                                        std::to_string(NearestControlPoint(a)) +
-                                        "; stretches of road need room for both roads and their barriers"};
+                return ContentError{
+                    file.file, "/points/" + std::to_string(NearestControlPoint(b)),
+                    "the road here comes within " + std::to_string(static_cast<int>(Flat(d).Length())) +
+                        " m of the road near control point " + std::to_string(NearestControlPoint(a)) +
+                        "; stretches of road need room for both roads and their barriers"};
             }
         }
     }
@@ -219,7 +222,9 @@ void TrackModel::Builder::RacingLine() {
         for (int iter = 0; iter < 120; ++iter) {
             for (int i = 0; i < n; ++i) {
                 Waypoint& p = w(i);
-                Vector3 target = ((at(i - stride) + at(i + stride)) * 4.0f - (at(i - 2 * stride) + at(i + 2 * stride))) / 6.0f;
+                Vector3 target =
+                    ((at(i - stride) + at(i + stride)) * 4.0f - (at(i - 2 * stride) + at(i + 2 * stride))) /
+                    6.0f;
                 float limit = std::max(0.0f, p.width * 0.5f - kLineMargin);
                 float offset = std::clamp(Dot(target - p.position, p.right), -limit, limit);
                 p.racingLine = offset;

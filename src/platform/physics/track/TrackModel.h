@@ -24,14 +24,14 @@ struct Pose {
 };
 
 struct Waypoint {
-    Vector3 position;   // centre of the road surface
-    Vector3 direction;  // unit tangent, forward along the lap (follows slopes)
-    Vector3 right;      // unit, across the road surface to the right (tilted by banking)
-    Vector3 up;         // unit road surface normal
-    float width = 0;     // road width, m
-    float distance = 0;  // along the lap from the start line, m
-    float curvature = 0; // of the centre line, 1/m; > 0 turns right
-    float bank = 0;      // degrees, > 0 raises the left edge
+    Vector3 position;         // centre of the road surface
+    Vector3 direction;        // unit tangent, forward along the lap (follows slopes)
+    Vector3 right;            // unit, across the road surface to the right (tilted by banking)
+    Vector3 up;               // unit road surface normal
+    float width = 0;          // road width, m
+    float distance = 0;       // along the lap from the start line, m
+    float curvature = 0;      // of the centre line, 1/m; > 0 turns right
+    float bank = 0;           // degrees, > 0 raises the left edge
     float racingLine = 0;     // offset of the racing line from the centre, m, > 0 right
     float lineCurvature = 0;  // curvature of the racing line, 1/m
     float safeSpeed = 0;      // m/s a car of the reference grip can take the racing line here

@@ -7,7 +7,7 @@ namespace chicane {
 struct TrackModel::Builder {
     const TrackFile& file;
     TrackModel& model;
-    std::vector<float> param;  // per waypoint: control point index + fraction toward the next
+    std::vector<float> param;        // per waypoint: control point index + fraction toward the next
     std::vector<Vector3> flatRight;  // per waypoint: unbanked right vector
 
     // Steps, in order.

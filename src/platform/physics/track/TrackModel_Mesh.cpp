@@ -98,7 +98,8 @@ struct Writer {
         Collide(col, p0, p2, p3);
     }
 
-    void Triangle(const std::string& material, Vector3 a, Vector3 b, Vector3 c, Vector3 outward, Color color) {
+    void Triangle(const std::string& material, Vector3 a, Vector3 b, Vector3 c, Vector3 outward,
+                  Color color) {
         Vector3 normal = Cross(b - a, c - a).Normalized();
         if (Dot(normal, outward) < 0) {
             std::swap(b, c);
@@ -116,7 +117,9 @@ struct Writer {
         Quaternion q = Quaternion::AngleAxis(yaw, Vector3::Up());
         Vector3 h = size * 0.5f;
         Vector3 c = base + Vector3::Up() * h.y;
-        auto corner = [&](float sx, float sy, float sz) { return c + q * Vector3{sx * h.x, sy * h.y, sz * h.z}; };
+        auto corner = [&](float sx, float sy, float sz) {
+            return c + q * Vector3{sx * h.x, sy * h.y, sz * h.z};
+        };
         for (int axis = 0; axis < 3; ++axis) {
             for (float s : {-1.0f, 1.0f}) {
                 Vector3 n;
@@ -145,7 +148,8 @@ struct Writer {
         Vector3 ring = base + Vector3::Up() * (height * 0.3f);
         Color green{0.12f + 0.1f * seedValue, 0.35f + 0.15f * seedValue, 0.12f, 1};
         for (int j = 0; j < sides; ++j) {
-            float a0 = 2.0f * kPi * static_cast<float>(j) / sides, a1 = 2.0f * kPi * static_cast<float>(j + 1) / sides;
+            float a0 = 2.0f * kPi * static_cast<float>(j) / sides,
+                  a1 = 2.0f * kPi * static_cast<float>(j + 1) / sides;
             Vector3 p0 = ring + Vector3{std::cos(a0) * r, 0, std::sin(a0) * r};
             Vector3 p1 = ring + Vector3{std::cos(a1) * r, 0, std::sin(a1) * r};
             Vector3 mid = (p0 + p1) * 0.5f - ring;
@@ -173,14 +177,14 @@ void TrackModel::Builder::Geometry() {
     auto& wps = model.waypoints_;
     const size_t n = wps.size();
     MeshData& mesh = model.mesh_;
-    model.collision_ = {{"road", file.roadGrip, {}, {}},
-                        {"ground", file.grassGrip, {}, {}},
-                        {"barrier", 0.3f, {}, {}}};
+    model.collision_ = {
+        {"road", file.roadGrip, {}, {}}, {"ground", file.grassGrip, {}, {}}, {"barrier", 0.3f, {}, {}}};
     Writer out{mesh, &model.collision_[0], &model.collision_[1], &model.collision_[2]};
     const float off = file.barrierOffset, thick = 0.3f, margin = 30.0f;
     // The base plane lies below every part of the road and run-off, banked edges included.
     float lowest = model.minHeight_;
-    for (const Waypoint& w : wps) lowest = std::min(lowest, w.position.y - std::fabs(w.right.y) * (w.width * 0.5f + off));
+    for (const Waypoint& w : wps)
+        lowest = std::min(lowest, w.position.y - std::fabs(w.right.y) * (w.width * 0.5f + off));
     const float baseY = lowest - 0.3f;
 
     std::vector<Vector3> dir(n), a(n), b(n);
@@ -306,15 +310,17 @@ void TrackModel::Builder::Geometry() {
                     int idx = model.IndexAt(along);
                     const Waypoint& w = wps[static_cast<size_t>(idx)];
                     float lateral = w.width * 0.5f + off + s.offset + Random01(seed, i * 3 + 1) * s.depth;
-                    Vector3 p = model.CentreAt(along) + flatRight[static_cast<size_t>(idx)] * (side * lateral);
-                    p.y = LerpF(w.position.y, baseY, Clamp01((lateral - w.width * 0.5f - off) / margin) * 0.5f);
+                    Vector3 p =
+                        model.CentreAt(along) + flatRight[static_cast<size_t>(idx)] * (side * lateral);
+                    p.y =
+                        LerpF(w.position.y, baseY, Clamp01((lateral - w.width * 0.5f - off) / margin) * 0.5f);
                     if (!clearOfRoad(p, 2.5f)) continue;
                     float r = Random01(seed, i * 3 + 2);
                     if (s.kind == Kind::Trees)
                         out.Tree(p, 7.0f + 6.0f * r, r);
                     else
-                        out.Box("rock", p - Vector3::Up() * 0.3f, {1.5f + 2 * r, 1.0f + 1.5f * r, 1.5f + 2.5f * r},
-                                r * 360.0f, kRock);
+                        out.Box("rock", p - Vector3::Up() * 0.3f,
+                                {1.5f + 2 * r, 1.0f + 1.5f * r, 1.5f + 2.5f * r}, r * 360.0f, kRock);
                 }
             }
             continue;
@@ -330,18 +336,21 @@ void TrackModel::Builder::Geometry() {
                 const int rows = 6;
                 for (int row = 0; row < rows; ++row) {
                     Vector3 base = w.position + right * (side * (edge + 0.5f + static_cast<float>(row)));
-                    out.Box("stand", base, {1.0f, 0.6f * static_cast<float>(row + 1), s.length}, yaw, s.color);
+                    out.Box("stand", base, {1.0f, 0.6f * static_cast<float>(row + 1), s.length}, yaw,
+                            s.color);
                 }
                 Vector3 back = w.position + right * (side * (edge + rows + 0.6f));
                 out.Box("stand", back, {0.3f, 0.6f * rows + 3.0f, s.length}, yaw, s.color);
-                Vector3 roof = w.position + right * (side * (edge + rows * 0.5f)) + Vector3::Up() * (0.6f * rows + 3.0f);
-                out.Box("stand", roof, {static_cast<float>(rows) + 1.5f, 0.2f, s.length + 2.0f}, yaw, s.color);
+                Vector3 roof =
+                    w.position + right * (side * (edge + rows * 0.5f)) + Vector3::Up() * (0.6f * rows + 3.0f);
+                out.Box("stand", roof, {static_cast<float>(rows) + 1.5f, 0.2f, s.length + 2.0f}, yaw,
+                        s.color);
                 continue;
             }
             Vector3 size = s.size;
             if (s.kind == Kind::Tower && s.size == Vector3{12, 10, 12}) size = {4, 22, 4};
-            Vector3 base = s.position ? *s.position
-                                      : w.position + right * (side * (edge + s.offset + size.x * 0.5f));
+            Vector3 base =
+                s.position ? *s.position : w.position + right * (side * (edge + s.offset + size.x * 0.5f));
             if (!s.position) base.y = w.position.y;
             out.Box("building", base, size, s.position ? s.rotation : yaw + s.rotation, s.color);
             if (s.position) break;  // a placed item stands once, whatever the side

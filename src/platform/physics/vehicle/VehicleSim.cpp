@@ -46,9 +46,9 @@ VehicleSim::VehicleSim(PhysicsWorld& world, const VehicleSpec& spec, Vector3 pos
     for (int i = 0; i < 4; ++i) {
         Vector3 p = spec_.wheelPositions[static_cast<size_t>(i)] - comOffset_ +
                     Vector3::Up() * (spec_.suspensionRestLength - sag);
-        btWheelInfo& w = vehicle_->addWheel(btVector3(p.x, p.y, p.z), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                            spec_.suspensionRestLength, spec_.wheelRadius, tuning,
-                                            spec_.IsFront(i));
+        btWheelInfo& w =
+            vehicle_->addWheel(btVector3(p.x, p.y, p.z), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                               spec_.suspensionRestLength, spec_.wheelRadius, tuning, spec_.IsFront(i));
         w.m_rollInfluence = spec_.rollInfluence;
     }
     world_.AddAction(vehicle_.get());
@@ -121,7 +121,8 @@ bool VehicleSim::FlipUpright() {
     }
     float yaw = std::atan2(flat.x, flat.z) * kRad2Deg;
     // Lift clear of whatever the car lies on so the wheels come down onto it.
-    Reset(Position() + Vector3::Up() * (spec_.size.y * 0.5f + 0.3f), Quaternion::AngleAxis(yaw, Vector3::Up()));
+    Reset(Position() + Vector3::Up() * (spec_.size.y * 0.5f + 0.3f),
+          Quaternion::AngleAxis(yaw, Vector3::Up()));
     return true;
 }
 
@@ -135,9 +136,9 @@ void VehicleSim::SyncWheels() {
         s.steerAngle = w.m_steering * kRad2Deg;
         s.rotation = w.m_rotation;
         float travel = std::max(1e-3f, spec_.suspensionTravel);
-        s.compression = s.grounded
-                            ? Clamp01((spec_.suspensionRestLength - w.m_raycastInfo.m_suspensionLength) / travel)
-                            : 0.0f;
+        s.compression =
+            s.grounded ? Clamp01((spec_.suspensionRestLength - w.m_raycastInfo.m_suspensionLength) / travel)
+                       : 0.0f;
         const btTransform& t = vehicle_->getWheelTransformWS(i);
         s.position = {t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z()};
         btQuaternion q = t.getRotation();

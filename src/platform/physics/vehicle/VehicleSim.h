@@ -32,12 +32,12 @@ public:
         float unitSlip = 0;
         // Slip angle over the tyre's peak slip angle: 0 rolling straight, ~1 at the grip limit.
         float unitAngle = 0;
-        float load = 0;           // N pressing the tyre onto the ground
-        float compression = 0;    // 0 fully extended .. 1 fully compressed
-        float steerAngle = 0;     // degrees, + to the right
-        float rotation = 0;       // radians the wheel has turned about its axle
-        Vector3 position;         // wheel centre, world
-        Quaternion orientation;   // steer and spin included, world
+        float load = 0;                       // N pressing the tyre onto the ground
+        float compression = 0;                // 0 fully extended .. 1 fully compressed
+        float steerAngle = 0;                 // degrees, + to the right
+        float rotation = 0;                   // radians the wheel has turned about its axle
+        Vector3 position;                     // wheel centre, world
+        Quaternion orientation;               // steer and spin included, world
         const PhysicsBody* ground = nullptr;  // what the tyre touches, if anything
     };
 
@@ -117,7 +117,9 @@ public:
     float LastImpact() const { return lastImpact_; }
     // Called after the damage is counted, for every contact impulse on the body (sounds,
     // effects). The body's own collision callback belongs to the car; use this instead.
-    void SetOnImpact(std::function<void(const CollisionReport&)> listener) { onImpact_ = std::move(listener); }
+    void SetOnImpact(std::function<void(const CollisionReport&)> listener) {
+        onImpact_ = std::move(listener);
+    }
 
     // Teleports the car (frame origin at `position`), zeroes its velocities and settles the
     // suspension; the automatic gearbox goes to first.

@@ -109,7 +109,8 @@ void VehicleSim::UpdateDrivetrain(float dt, float forwardSpeed) {
     float launch = idle + throttle_ * 0.4f * (red - idle);
     rpm_ = std::min(std::max(geared, launch), red * 1.05f);
     float torque = geared < red ? spec_.TorqueAt(rpm_) * throttle_ : 0.0f;
-    if (geared > idle) torque -= spec_.engineBraking * spec_.PeakTorque() * (1.0f - throttle_) * (geared / red);
+    if (geared > idle)
+        torque -= spec_.engineBraking * spec_.PeakTorque() * (1.0f - throttle_) * (geared / red);
     driveTorque_ = torque * ratio * spec_.drivetrainEfficiency;
 }
 

@@ -74,7 +74,8 @@ void VehicleSim::SolveTyres(float dt) {
     for (int i = 0; i < 4; ++i) {
         float share = spec_.IsFront(i) ? spec_.brakeBias : 1.0f - spec_.brakeBias;
         brakeCap[static_cast<size_t>(i)] = spec_.brakeTorque * brake_ * share * 0.5f / r;
-        if (!spec_.IsFront(i)) brakeCap[static_cast<size_t>(i)] += spec_.handbrakeTorque * handbrake_ * 0.5f / r;
+        if (!spec_.IsFront(i))
+            brakeCap[static_cast<size_t>(i)] += spec_.handbrakeTorque * handbrake_ * 0.5f / r;
     }
 
     // Stability control: against a yaw rate the steering does not ask for, brake the wheel
@@ -125,7 +126,8 @@ void VehicleSim::SolveTyres(float dt) {
         float vx = v.dot(fwd), vy = v.dot(axle);
         float load = std::max(0.0f, w.m_wheelsSuspensionForce);
         const PhysicsBody* ground = raycaster_->Hit(i);
-        float mu = spec_.grip * (ground ? ground->Friction() : 1.0f) * (spec_.IsFront(i) ? 1.0f : spec_.rearGrip);
+        float mu =
+            spec_.grip * (ground ? ground->Friction() : 1.0f) * (spec_.IsFront(i) ? 1.0f : spec_.rearGrip);
         float limit = mu * load * dt;  // largest impulse the tyre can pass this step
 
         // Side: the tyre force by slip angle, never more than stopping the sideways motion.
@@ -176,15 +178,17 @@ void VehicleSim::SolveTyres(float dt) {
         side[static_cast<size_t>(i)] = {axle * jy, sidePoint, true};
         if (ground && !ground->IsStatic()) {
             btRigidBody* other = ground->Native();
-            reaction[static_cast<size_t>(i)] = {-(fwd * jx + axle * jy),
-                                                w.m_raycastInfo.m_contactPointWS - other->getCenterOfMassPosition(), true};
+            reaction[static_cast<size_t>(i)] = {
+                -(fwd * jx + axle * jy), w.m_raycastInfo.m_contactPointWS - other->getCenterOfMassPosition(),
+                true};
         }
     }
     for (int i = 0; i < 4; ++i) {
         size_t k = static_cast<size_t>(i);
         if (drive[k].valid) chassis.applyImpulse(drive[k].impulse, drive[k].at);
         if (side[k].valid) chassis.applyImpulse(side[k].impulse, side[k].at);
-        if (reaction[k].valid) raycaster_->Hit(i)->Native()->applyImpulse(reaction[k].impulse, reaction[k].at);
+        if (reaction[k].valid)
+            raycaster_->Hit(i)->Native()->applyImpulse(reaction[k].impulse, reaction[k].at);
     }
 }
 

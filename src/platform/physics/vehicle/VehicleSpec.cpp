@@ -31,14 +31,18 @@ float VehicleSpec::Wheelbase() const {
 
 bool VehicleSpec::IsDriven(int wheel) const {
     switch (drive) {
-        case Drive::Front: return wheel < 2;
-        case Drive::Rear: return wheel >= 2;
-        case Drive::All: return true;
+        case Drive::Front:
+            return wheel < 2;
+        case Drive::Rear:
+            return wheel >= 2;
+        case Drive::All:
+            return true;
     }
     return false;
 }
 
-std::variant<VehicleSpec, ContentError> VehicleSpec::FromJson(const std::string& text, const std::string& file) {
+std::variant<VehicleSpec, ContentError> VehicleSpec::FromJson(const std::string& text,
+                                                              const std::string& file) {
     JsonReader r(file);
     auto doc = r.Parse(text);
     if (!doc) return *r.Error();
@@ -68,7 +72,8 @@ std::variant<VehicleSpec, ContentError> VehicleSpec::FromJson(const std::string&
     if (const nlohmann::json* w = section("wheels")) {
         if (auto p = w->find("positions"); p != w->end()) {
             if (!p->is_array() || p->size() != 4)
-                r.Fail("/wheels/positions", "expected four wheel centres: front left, front right, rear left, rear right");
+                r.Fail("/wheels/positions",
+                       "expected four wheel centres: front left, front right, rear left, rear right");
             for (size_t i = 0; r.Ok() && i < 4; ++i)
                 r.Vec3Value((*p)[i], "/wheels/positions/" + std::to_string(i), s.wheelPositions[i]);
         }
@@ -136,7 +141,8 @@ std::variant<VehicleSpec, ContentError> VehicleSpec::FromJson(const std::string&
                 if (r.Ok() && s.gearRatios[1] != 0) r.Fail(at + "1", "neutral must be 0");
                 for (size_t i = 2; r.Ok() && i < s.gearRatios.size(); ++i)
                     if (s.gearRatios[i] <= 0 || (i > 2 && s.gearRatios[i] >= s.gearRatios[i - 1]))
-                        r.Fail(at + std::to_string(i), "forward ratios must be positive and fall gear by gear");
+                        r.Fail(at + std::to_string(i),
+                               "forward ratios must be positive and fall gear by gear");
             }
         }
         r.Float(*g, "/gearbox", "finalDrive", s.finalDrive, 0.1f, 50.0f);
@@ -145,10 +151,14 @@ std::variant<VehicleSpec, ContentError> VehicleSpec::FromJson(const std::string&
         std::string drive;
         r.String(*g, "/gearbox", "drive", drive);
         if (r.Ok() && !drive.empty()) {
-            if (drive == "rear") s.drive = Drive::Rear;
-            else if (drive == "front") s.drive = Drive::Front;
-            else if (drive == "all") s.drive = Drive::All;
-            else r.Fail("/gearbox/drive", "expected \"rear\", \"front\" or \"all\"");
+            if (drive == "rear")
+                s.drive = Drive::Rear;
+            else if (drive == "front")
+                s.drive = Drive::Front;
+            else if (drive == "all")
+                s.drive = Drive::All;
+            else
+                r.Fail("/gearbox/drive", "expected \"rear\", \"front\" or \"all\"");
         }
     }
 

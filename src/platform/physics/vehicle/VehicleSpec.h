@@ -24,7 +24,7 @@ struct VehicleSpec {
 
     // Body
     float mass = 1250.0f;
-    Vector3 size{1.82f, 1.25f, 4.3f};      // collision box: width, height, length
+    Vector3 size{1.82f, 1.25f, 4.3f};       // collision box: width, height, length
     Vector3 bodyCentre{0.0f, 0.78f, 0.0f};  // collision box centre
     Vector3 centreOfMass{0.0f, 0.5f, 0.05f};
     float inertiaScale = 1.0f;  // multiplies the box's inertia (a real car is less than a solid box)
@@ -45,8 +45,8 @@ struct VehicleSpec {
     float rollInfluence = 0.12f;  // 0: side forces act at the centre of mass height (no body roll)
 
     // Engine and gearbox
-    std::vector<TorquePoint> torqueCurve{{1000, 190}, {2500, 245}, {4000, 275}, {5500, 265}, {6500, 235},
-                                         {7200, 200}};
+    std::vector<TorquePoint> torqueCurve{{1000, 190}, {2500, 245}, {4000, 275},
+                                         {5500, 265}, {6500, 235}, {7200, 200}};
     float idleRpm = 900.0f;
     float redlineRpm = 7000.0f;
     float upshiftRpm = 6500.0f;    // automatic gearbox
@@ -60,18 +60,18 @@ struct VehicleSpec {
     Drive drive = Drive::Rear;
 
     // Tyres and brakes
-    float grip = 1.25f;              // tyre friction coefficient on a road of friction 1
-    float peakSlipAngle = 7.0f;      // degrees of slip at which the side force peaks
-    float rearGrip = 1.12f;          // rear tyres' grip over the front's: >1 understeers, stays stable
-    float brakeTorque = 5200.0f;     // N m for the whole car at full brake
-    float brakeBias = 0.72f;         // share of the brake torque on the front axle
-    float handbrakeTorque = 2500.0f; // N m on the rear axle
-    float steeringLock = 32.0f;      // degrees at full steering input
-    float steeringRate = 4.0f;       // full locks per second the wheels can turn
+    float grip = 1.25f;               // tyre friction coefficient on a road of friction 1
+    float peakSlipAngle = 7.0f;       // degrees of slip at which the side force peaks
+    float rearGrip = 1.12f;           // rear tyres' grip over the front's: >1 understeers, stays stable
+    float brakeTorque = 5200.0f;      // N m for the whole car at full brake
+    float brakeBias = 0.72f;          // share of the brake torque on the front axle
+    float handbrakeTorque = 2500.0f;  // N m on the rear axle
+    float steeringLock = 32.0f;       // degrees at full steering input
+    float steeringRate = 4.0f;        // full locks per second the wheels can turn
 
     // Resistance
     float dragCoefficient = 0.32f;
-    float frontalArea = 2.1f;         // m^2
+    float frontalArea = 2.1f;           // m^2
     float downforceCoefficient = 0.3f;  // lift coefficient times area, m^2 (pushes down)
     float rollingResistance = 0.013f;
 

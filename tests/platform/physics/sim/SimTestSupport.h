@@ -45,7 +45,8 @@ struct ProvingGround {
     explicit ProvingGround(float friction = 1.0f) {
         const float e = 10000;
         ground = std::make_unique<PhysicsBody>(
-            Collider::TriangleMesh({{-e, 0, -e}, {e, 0, -e}, {e, 0, e}, {-e, 0, e}}, {0, 3, 1, 1, 3, 2}), 0.0f);
+            Collider::TriangleMesh({{-e, 0, -e}, {e, 0, -e}, {e, 0, e}, {-e, 0, e}}, {0, 3, 1, 1, 3, 2}),
+            0.0f);
         ground->SetFriction(friction);
         world.Add(*ground);
         world.AddWheelSurface(*ground);

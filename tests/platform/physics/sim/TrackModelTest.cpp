@@ -42,7 +42,8 @@ TEST(TrackModel, TheGameTracksHaveEverythingARaceNeeds) {
         EXPECT_GE(track->Cameras().size(), 4u);
         for (const TracksideCamera& cam : track->Cameras()) {
             int near = track->Nearest(cam.position);
-            EXPECT_GT(std::fabs(track->LateralOffset(cam.position, near)), track->At(near).width * 0.5f) << "camera on the road";
+            EXPECT_GT(std::fabs(track->LateralOffset(cam.position, near)), track->At(near).width * 0.5f)
+                << "camera on the road";
             EXPECT_LT(cam.fromDistance, cam.toDistance);
         }
         Vector3 look = track->StartMarker().rotation * Vector3::Forward();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/physics/vehicle/VehicleSim.h"
 #include "platform/physics/sim/SimTestSupport.h"
+#include "platform/physics/vehicle/VehicleSim.h"
 
 using namespace chicane;
 using chicane::test::ProvingGround;
@@ -125,7 +125,8 @@ TEST(VehicleSim, AidsActOnlyWhileTheyInterveneAndNeverWhenDisabled) {
     for (bool enabled : {true, false}) {
         ProvingGround g(0.5f);  // slippery: launch and braking both reach the grip limit
         VehicleSim car(g.world, VehicleSpec{});
-        for (auto* aid : {&car.Abs(), &car.TractionControl(), &car.StabilityControl()}) aid->enabled = enabled;
+        for (auto* aid : {&car.Abs(), &car.TractionControl(), &car.StabilityControl()})
+            aid->enabled = enabled;
         bool tcs = false, abs = false;
         car.SetThrottle(1);
         for (int i = 0; i < 150; ++i) {
@@ -168,7 +169,7 @@ TEST(VehicleSim, WheelSlipIsZeroRollingFreelyAndTheSlipAngleGrowsToTheLimitInATu
     EXPECT_LT(car.Wheel(0).unitSlip, 0.02f);
     car.SetSteering(1);
     g.Run(1.0f);
-    EXPECT_GT(car.Wheel(0).unitAngle, 0.9f);  // full lock at speed: the front tyres slide
+    EXPECT_GT(car.Wheel(0).unitAngle, 0.9f);          // full lock at speed: the front tyres slide
     EXPECT_GT(car.Body().AngularVelocity().y, 0.1f);  // turning right
 }
 
