@@ -1,5 +1,6 @@
 // Per-camera values the renderer sets, and the sky and fog every lit surface shares, so distant geometry
-// melts into the same horizon the sky shows.
+// melts into the same horizon the sky shows. Software renderers and phones pay for every instruction per
+// pixel, so these run in vertex stages wherever the result allows.
 uniform vec4 u_CameraPos;
 uniform vec4 u_SunDir;       // xyz: toward the sun; w: sun size
 uniform vec4 u_SunColor;     // rgb: colour times intensity
@@ -10,7 +11,7 @@ uniform vec4 u_FogParams;    // x: exp2 density per metre, y: sun tint of the fo
 uniform vec4 u_SkyZenith;
 uniform vec4 u_SkyHorizon;
 uniform vec4 u_SkyGround;
-uniform vec4 u_Time;
+uniform vec4 u_Time;         // x: seconds, y: slow drift
 
 vec3 skyGradient(vec3 d) {
     float y = d.y;
@@ -22,27 +23,12 @@ vec3 skyGradient(vec3 d) {
     return c;
 }
 
-vec3 applyFog(vec3 color, vec3 worldPos) {
+// Fog toward a point: rgb = fog colour (horizon, warmed toward the sun), a = amount 0..1.
+vec4 fogAt(vec3 worldPos) {
     vec3 toPoint = worldPos - u_CameraPos.xyz;
     float dist = length(toPoint);
     float fd = dist * u_FogParams.x;
     float fog = 1.0 - exp(-fd * fd);
     float sun = pow(max(dot(toPoint / max(dist, 0.001), u_SunDir.xyz), 0.0), 8.0);
-    vec3 fogColor = mix(u_FogColor.rgb, u_SunColor.rgb, sun * u_FogParams.y);
-    return mix(color, fogColor, fog);
-}
-
-float hash12(vec2 p) {
-    vec3 p3 = fract(vec3(p.xyx) * 0.1031);
-    p3 += dot(p3, p3.yzx + 33.33);
-    return fract((p3.x + p3.y) * p3.z);
-}
-
-float valueNoise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    float a = hash12(i), b = hash12(i + vec2(1.0, 0.0));
-    float c = hash12(i + vec2(0.0, 1.0)), d = hash12(i + vec2(1.0, 1.0));
-    return mix(mix(a, b, u.x), mix(c, d, u.x), u.y);
+    return vec4(mix(u_FogColor.rgb, u_SunColor.rgb, sun * u_FogParams.y), fog);
 }

@@ -1,8 +1,19 @@
-// The sky: a full-screen triangle at the far plane, so depth testing leaves it only where no geometry is.
-out vec2 v_uv;
+// The sky: a dome around the camera, drawn behind everything else. Its colour (gradient from the horizon
+// to the zenith, haze below the horizon, the sun's glow, and clouds from a tiling texture drifting across
+// it) is worked out per vertex, so each sky pixel costs almost nothing.
+#include "environment.glsl"
+layout(location = 0) in vec3 a_Position;  // unit directions
+uniform mat4 u_ViewProj;
+uniform vec4 u_SkyParams;  // x: dome radius (m)
+uniform sampler2D u_CloudTex;
+out vec3 v_Color;
 
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    v_uv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+    vec3 d = normalize(a_Position);
+    vec3 c = skyGradient(d);
+    vec2 uv = d.xz / (max(d.y, 0.0) + 0.15) * 0.35 + vec2(u_Time.y, u_Time.y * 0.3);
+    float cloud = textureLod(u_CloudTex, uv, 1.0).r * smoothstep(0.0, 0.25, d.y) * 0.85;
+    vec3 cloudColor = mix(u_SkyHorizon.rgb, vec3(1.0), 0.75) + u_SunColor.rgb * 0.08;
+    v_Color = mix(c, cloudColor, cloud);
+    gl_Position = u_ViewProj * vec4(u_CameraPos.xyz + d * u_SkyParams.x, 1.0);
 }

@@ -2,7 +2,9 @@
 
 #include "platform/render/Mesh.h"
 
+#include <cmath>
 #include <cstring>
+#include <map>
 
 #include "platform/engine/Log.h"
 #include "platform/render/GLState.h"
@@ -199,6 +201,50 @@ void Mesh::Clear() {
     submeshes_.clear();
     bounds_ = {};
     Changed();
+}
+
+std::vector<std::shared_ptr<Mesh>> Mesh::SplitIntoCells(float cellSize) const {
+    std::vector<std::shared_ptr<Mesh>> out;
+    if (positions_.empty() || !(cellSize > 0)) return out;
+    struct Cell {
+        std::vector<int> remap;  // source vertex -> piece vertex, -1 when not yet used
+        std::shared_ptr<Mesh> mesh;
+        std::vector<std::vector<uint32_t>> subs;
+    };
+    std::map<std::pair<int, int>, Cell> cells;
+    for (int s = 0; s < subMeshCount(); ++s) {
+        const auto& idx = submeshes_[size_t(s)];
+        for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+            Vector3 c = (positions_[idx[t]] + positions_[idx[t + 1]] + positions_[idx[t + 2]]) * (1.0f / 3);
+            std::pair<int, int> key{int(std::floor(c.x / cellSize)), int(std::floor(c.z / cellSize))};
+            Cell& cell = cells[key];
+            if (!cell.mesh) {
+                cell.mesh = std::make_shared<Mesh>();
+                cell.mesh->name = name + " [" + std::to_string(key.first) + "," + std::to_string(key.second) + "]";
+                cell.remap.assign(positions_.size(), -1);
+                cell.subs.resize(submeshes_.size());
+            }
+            Mesh& m = *cell.mesh;
+            for (int k = 0; k < 3; ++k) {
+                uint32_t v = idx[t + size_t(k)];
+                if (cell.remap[v] < 0) {
+                    cell.remap[v] = int(m.positions_.size());
+                    m.positions_.push_back(positions_[v]);
+                    if (normals_.size() == positions_.size()) m.normals_.push_back(normals_[v]);
+                    if (uvs_.size() == positions_.size()) m.uvs_.push_back(uvs_[v]);
+                    if (colors_.size() == positions_.size()) m.colors_.push_back(colors_[v]);
+                }
+                cell.subs[size_t(s)].push_back(uint32_t(cell.remap[v]));
+            }
+        }
+    }
+    for (auto& [key, cell] : cells) {
+        cell.mesh->submeshes_ = std::move(cell.subs);
+        cell.mesh->RecalculateBounds();
+        cell.mesh->Changed();
+        out.push_back(cell.mesh);
+    }
+    return out;
 }
 
 void Mesh::Upload() {

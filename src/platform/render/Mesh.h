@@ -2,8 +2,11 @@
 // Triangle geometry held on the CPU (positions, normals, texture coordinates, vertex colours, and one
 // index list per submesh) and uploaded to the GPU lazily, at the first draw after a change. Triangles are
 // wound clockwise seen from their front side (the world is left-handed: +X right, +Y up, +Z forward).
-// Vertex colours multiply the material colour, so one mesh can carry many painted parts.
+// Vertex colours multiply the material colour, so one mesh can carry many painted parts. Lighting and fog
+// are worked out per vertex (cheap on software renderers and phones), so large flat areas should be cut
+// into cells of a few tens of metres rather than drawn as single huge triangles.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,11 @@ public:
     // merge static geometry into few draws.
     void Append(const Mesh& other, const Matrix4& transform, int firstSubmesh = 0);
     void Clear();
+    // Cuts the mesh into pieces on a square grid over X/Z (each triangle goes to the cell holding its
+    // centre), each piece keeping every submesh index, so the same material list draws them all. Large
+    // static geometry (a whole track) split this way is culled piece by piece instead of being processed
+    // whole every frame; cells of 100-200 m keep the draw count low.
+    std::vector<std::shared_ptr<Mesh>> SplitIntoCells(float cellSize) const;
 
     // --- draw path ---
     // Makes the GPU copy current and binds its vertex array. False without a device or with no vertices.

@@ -210,7 +210,12 @@ std::shared_ptr<Mesh> MeshBuilder::Primitive(std::string_view name) {
     } else if (name == "Cylinder") {
         b.AddCylinder({}, Vector3::Up(), 0.5f, 2.0f, 16, true);
     } else if (name == "Plane") {
-        b.AddQuad({-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}, Vector3::Up());
+        // Tessellated: lighting and fog are worked out per vertex.
+        for (int i = 0; i < 10; ++i)
+            for (int j = 0; j < 10; ++j) {
+                float x = -5.0f + float(i), z = -5.0f + float(j);
+                b.AddQuad({x, 0, z}, {x, 0, z + 1}, {x + 1, 0, z + 1}, {x + 1, 0, z}, Vector3::Up());
+            }
     } else if (name == "Quad") {
         b.AddQuad({-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, -Vector3::Forward());
     } else {

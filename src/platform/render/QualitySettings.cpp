@@ -10,12 +10,12 @@ const std::vector<QualitySettings::Level>& Levels() {
     // Render scale below 1 on the low levels keeps software and phone GPUs at frame rate; shadows start
     // at "Good"; antialiasing only where the fill rate is there for it.
     static const std::vector<QualitySettings::Level> levels = {
-        {"Fastest", 0.5f, 1, false, 0, 0, 0.25f, 350},
-        {"Fast", 0.6f, 1, false, 0, 0, 0.45f, 500},
-        {"Simple", 0.75f, 1, false, 0, 0, 0.65f, 700},
-        {"Good", 0.85f, 1, true, 1024, 70, 0.85f, 900},
-        {"Beautiful", 1.0f, 2, true, 2048, 100, 1.0f, 1300},
-        {"Fantastic", 1.0f, 4, true, 2048, 140, 1.0f, 2000},
+        {"Fastest", 0.5f, 1, false, 0, false, 0, 0.25f, 350, false},
+        {"Fast", 0.6f, 1, false, 0, false, 0, 0.45f, 500, false},
+        {"Simple", 0.75f, 1, false, 0, false, 0, 0.65f, 700, false},
+        {"Good", 0.85f, 1, true, 1024, false, 70, 0.85f, 900, false},
+        {"Beautiful", 1.0f, 2, true, 2048, true, 100, 1.0f, 1300, true},
+        {"Fantastic", 1.0f, 4, true, 2048, true, 140, 1.0f, 2000, true},
     };
     return levels;
 }

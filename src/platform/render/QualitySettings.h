@@ -16,9 +16,11 @@ public:
         int antiAliasing;      // samples per pixel of the 3D image (1 = off)
         bool shadows;          // sun shadows
         int shadowResolution;  // shadow map side in pixels
+        bool softShadows;      // filtered shadow edges (four depth compares per pixel instead of one)
         float shadowDistance;  // metres in front of the camera that shadows cover
         float sceneryDensity;  // share of optional scenery (trees, buildings, crowds) to place, 0 .. 1
         float drawDistance;    // metres; objects beyond are not drawn and the far plane is clamped to it
+        bool pixelLighting;    // highlights and reflections worked out per pixel, not per vertex
     };
 
     static constexpr int kLevelCount = 6;

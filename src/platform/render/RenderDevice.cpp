@@ -2,6 +2,8 @@
 
 #include "platform/render/RenderDevice.h"
 
+#include <stb_image_write.h>
+
 #include "platform/engine/Log.h"
 #include "platform/render/GLState.h"
 #include "platform/render/RenderImage.h"
@@ -133,6 +135,27 @@ bool RenderDevice::ReadPixels(RenderImage* image, std::vector<Color32>& out, int
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     GLState::InvalidateFramebuffer();
     return glGetError() == GL_NO_ERROR;
+}
+
+bool RenderDevice::SavePNG(RenderImage* image, const std::string& path, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        Log::Error("Screenshot " + path + ": " + why);
+        if (error) *error = why;
+        return false;
+    };
+    std::vector<Color32> px;
+    int w = 0, h = 0;
+    if (!IsAvailable()) return fail("there is no picture without a window");
+    if (!ReadPixels(image, px, w, h)) return fail("the picture could not be read back");
+    std::vector<Color32> rows(px.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Color32 c = px[size_t(y) * w + x];
+            c.a = 255;  // the back buffer's alpha means nothing
+            rows[size_t(h - 1 - y) * w + x] = c;
+        }
+    if (!stbi_write_png(path.c_str(), w, h, 4, rows.data(), w * 4)) return fail("cannot write the file");
+    return true;
 }
 
 }  // namespace chicane

@@ -63,6 +63,10 @@ public:
     // buffer. Returns false headless.
     static bool ReadPixels(RenderImage* image, std::vector<Color32>& out, int& width, int& height);
 
+    // Writes an image (nullptr: the back buffer, i.e. the frame drawn so far) to a PNG file, upright
+    // (GL rows run bottom-up; files top-down) and opaque. False with the reason, and always headless.
+    static bool SavePNG(RenderImage* image, const std::string& path, std::string* error = nullptr);
+
     // The empty vertex array that full-screen draws bind (core profiles need one bound).
     static unsigned FullScreenVertexArray();
     // A 1x1 white texture bound to samplers that nothing set.

@@ -8,11 +8,14 @@
 #include "platform/render/GLState.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/ProceduralTextures.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderImage.h"
 #include "platform/render/Shader.h"
 #include "platform/render/ShaderProgram.h"
+#include "platform/render/Texture2D.h"
 
 namespace chicane {
 
@@ -34,6 +37,7 @@ struct Ids {
     int shadowMatrix = Shader::PropertyToID("u_ShadowMatrix");
     int shadowParams = Shader::PropertyToID("u_ShadowParams");
     int time = Shader::PropertyToID("u_Time");
+    int skyParams = Shader::PropertyToID("u_SkyParams");
 };
 const Ids& I() {
     static const Ids ids;
@@ -112,7 +116,11 @@ void Renderer::SetCameraGlobals(const RenderView& view, const Environment& env, 
     Shader::SetGlobalVector(id.skyHorizon, V4(env.skyHorizon));
     Shader::SetGlobalVector(id.skyGround, V4(env.skyGround));
     float t = Time::time();
-    Shader::SetGlobalVector(id.time, {t, t * 0.05f, 0, 0});
+    Shader::SetGlobalVector(id.time, {t, t * 0.004f, 0, 0});
+    Shader::SetGlobalVector(id.skyParams, {far * 0.9f, 0, 0, 0});
+    // Set every frame: tests may reset the globals between frames.
+    Shader::SetGlobalTexture("u_DetailTex", ProceduralTextures::Grain());
+    Shader::SetGlobalTexture("u_CloudTex", ProceduralTextures::Clouds());
 }
 
 void Renderer::Render(const RenderView& view, const Environment& env, const std::vector<RenderItem>& items,
@@ -162,6 +170,10 @@ void Renderer::Render(const RenderView& view, const Environment& env, const std:
         Shader::EnableKeyword("SHADOWS_ON");
     else
         Shader::DisableKeyword("SHADOWS_ON");
+    if (q.pixelLighting)
+        Shader::EnableKeyword("PIXEL_LIGHTING");
+    else
+        Shader::DisableKeyword("PIXEL_LIGHTING");
     ShaderProgram::SetShadowMap(shadows ? shadowTex_ : 0);
 
     for (Visible& v : visible_) {
@@ -233,17 +245,35 @@ void Renderer::DrawList(Visible* begin, Visible* end) {
 
 void Renderer::DrawSky() {
     if (!sky_) sky_ = Shader::Find("sky");
-    if (!sky_) return;
-    ShaderProgram* p = sky_->Program({});
-    if (!p) return;
+    if (!sun_) sun_ = Shader::Find("sun");
+    if (!dome_) {
+        // Unit directions; the vertex stage scales them to the dome's radius around the camera.
+        MeshBuilder b;
+        b.AddSphere({}, 1.0f, 96);
+        dome_ = b.Build("sky dome");
+        b.Clear();
+        b.AddQuad({-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}, -Vector3::Forward());
+        sunQuad_ = b.Build("sun");
+    }
     RenderState s;
     s.cull = CullMode::Off;
     s.depthWrite = false;  // depth test on: the sky fills only what geometry left empty
-    GLState::Apply(s);
-    p->Apply(*sky_, nullptr, nullptr);
-    GLState::BindVertexArray(RenderDevice::FullScreenVertexArray());
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++RenderDevice::Stats().drawCalls;
+    if (sky_)
+        if (ShaderProgram* p = sky_->Program({}); p && dome_->Bind()) {
+            GLState::Apply(s);
+            p->Apply(*sky_, nullptr, nullptr);
+            Mesh::Range r = dome_->SubMeshRange(0);
+            glDrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT, nullptr);
+            ++RenderDevice::Stats().drawCalls;
+        }
+    if (sun_)
+        if (ShaderProgram* p = sun_->Program({}); p && sunQuad_->Bind()) {
+            GLState::Apply(sun_->renderState());
+            p->Apply(*sun_, nullptr, nullptr);
+            Mesh::Range r = sunQuad_->SubMeshRange(0);
+            glDrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT, nullptr);
+            ++RenderDevice::Stats().drawCalls;
+        }
 }
 
 bool Renderer::RenderShadows(const RenderView& view, const Environment& env, const std::vector<RenderItem>& items,
@@ -261,8 +291,6 @@ bool Renderer::RenderShadows(const RenderView& view, const Environment& env, con
         glGenTextures(1, &shadowTex_);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -282,6 +310,14 @@ bool Renderer::RenderShadows(const RenderView& view, const Environment& env, con
             return false;
         }
         shadowSize_ = size;
+        shadowSoft_ = !q.softShadows;  // forces the filter to be set below
+    }
+    if (shadowSoft_ != q.softShadows) {
+        GLint filter = q.softShadows ? GL_LINEAR : GL_NEAREST;
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        shadowSoft_ = q.softShadows;
     }
 
     // A light-space box around the part of the view that gets shadows, snapped to whole shadow texels so

@@ -63,9 +63,11 @@ private:
 
     std::vector<Visible> visible_;
     Stats stats_;
-    std::shared_ptr<Shader> sky_, shadowCaster_;
+    std::shared_ptr<Shader> sky_, sun_, shadowCaster_;
+    std::shared_ptr<Mesh> dome_, sunQuad_;
     unsigned shadowTex_ = 0, shadowFbo_ = 0;
     int shadowSize_ = 0;
+    bool shadowSoft_ = false;
     uint64_t generation_ = 0;
 };
 

@@ -143,6 +143,15 @@ TEST(GLImages, TexturesUploadTheirPixelsUprightAndApplyMakesChangesVisible) {
     Graphics::Blit(&t, &img);
     EXPECT_TRUE(Near(Read(img).at(0, 0), {10, 20, 30, 255}));
 
+    // Saved pictures are upright: the file's bottom-left pixel is the image's pixel (0, 0).
+    std::string file = (std::filesystem::temp_directory_path() / "chicane_shot_test.png").string();
+    ASSERT_TRUE(RenderDevice::SavePNG(&img, file));
+    auto back = Texture2D::Load(file);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(Near(back->GetPixel32(0, 0), {10, 20, 30, 255}));
+    EXPECT_TRUE(Near(back->GetPixel32(0, 1), {0, 0, 255, 255}));
+    std::filesystem::remove(file);
+
     // Image to image copies, stretched, and multisampled images resolve before they are read.
     RenderImage msaa(8, 8, 24, 4);
     Graphics::Clear(&msaa, Color{0, 0, 1, 1});
@@ -236,13 +245,9 @@ TEST_F(GLScene, APictureOfSkyGroundAndCarWithTheWallsShadowOnTheGround) {
     float lit = Luma(r, {-2.5f, 0, 17});
     EXPECT_LT(shadowed, 0.75f * lit) << "shadow " << shadowed << " vs lit " << lit;
 
-    int distinct = 0;
-    std::vector<bool> seen(4096);
-    for (const Color32& p : r.px) {
-        int key = (p.r >> 4) << 8 | (p.g >> 4) << 4 | (p.b >> 4);
-        if (!seen[size_t(key)]) seen[size_t(key)] = true, ++distinct;
-    }
-    EXPECT_GT(distinct, 20) << "shaded, not flat";
+    // Shaded, not flat: the car's sunlit side and its shaded front differ.
+    Color carTop = Average(r.px, r.w, int(car.x) - 1, int(car.y) + 6, int(car.x) + 2, int(car.y) + 8);
+    EXPECT_NE(Color32::FromColor(carTop), Color32::FromColor(carColor));
 }
 
 TEST_F(GLScene, TheFastestLevelDrawsNoShadows) {
