@@ -1,9 +1,12 @@
 #include "platform/gui/Font.h"
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
 
 namespace chicane {
 namespace {
@@ -42,16 +45,52 @@ std::shared_ptr<Font> Font::LoadResource(const std::filesystem::path& file, cons
     return font;
 }
 
+std::shared_ptr<Font> Font::System(const std::string& name, std::string* error) {
+    bool plain = !name.empty() && name.size() <= 64;
+    for (char c : name) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_');
+    if (!plain) {
+        if (error) *error = "\"" + name + "\" is not a plain font name";
+        return nullptr;
+    }
+    static std::map<std::string, std::shared_ptr<Font>> faces;
+    if (auto it = faces.find(name); it != faces.end()) return it->second;
+    auto face = FromFile(std::filesystem::path(kSystemFontDir) / (name + ".ttf"), error);
+    if (face) {
+        face->path_ = "Fonts/" + name;
+        faces[name] = face;
+    }
+    return face;
+}
+
 const std::shared_ptr<Font>& Font::Default() {
     static const std::shared_ptr<Font> face = [] {
         std::string error;
-        if (auto f = FromFile(kSystemFontFile, &error)) return f;
+        if (auto f = System("DejaVuSans", &error)) return f;
         Log::Warning("GUI: " + error + "; using the built-in bitmap font");
         auto builtIn = std::make_shared<Font>();
         builtIn->path_ = "(built-in)";
         return builtIn;
     }();
     return face;
+}
+
+bool FieldCodec<std::shared_ptr<Font>>::Read(const Json& j, std::shared_ptr<Font>& v, ReadContext& ctx) {
+    std::string path;
+    if (!ReadResourcePath(j, path, ctx)) return false;
+    if (path.empty()) {
+        v = nullptr;
+        return true;
+    }
+    std::string error;
+    v = Resources::Load<Font>(path, &error);
+    if (v) return true;
+    std::string norm, why;
+    if (Resources::Normalize(path, norm, why) && norm.rfind("Fonts/", 0) == 0 && norm.find('/', 6) == std::string::npos) {
+        std::string systemError;
+        v = Font::System(norm.substr(6), &systemError);
+        if (v) return true;
+    }
+    return ctx.Fail(error);
 }
 
 }  // namespace chicane

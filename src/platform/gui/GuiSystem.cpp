@@ -1,6 +1,5 @@
 #include "platform/gui/GuiSystem.h"
 
-#include <set>
 #include <string>
 
 #include "platform/engine/Log.h"
@@ -32,8 +31,7 @@ GuiContext* GuiSystem::Use(const char* caller) {
         if (e && e->inGuiPass()) {
             ctx_->OpenPass();  // this system was created during the pass
         } else {
-            static std::set<std::string> warned;
-            if (warned.insert(caller).second)
+            if (warned_.insert(caller).second)
                 Log::Error(std::string(caller) + " was called outside the GUI pass; draw controls from OnGUI()");
             return nullptr;
         }

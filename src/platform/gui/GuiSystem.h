@@ -7,6 +7,8 @@
 // Every pass records a draw log (GuiDrawRecord per control) that tests read back; drawLog() is the log of
 // the last finished pass.
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -47,6 +49,7 @@ public:
 
 private:
     std::unique_ptr<GuiContext> ctx_;
+    std::set<std::string> warned_;  // misuses already reported, by caller
 };
 
 }  // namespace chicane

@@ -7,6 +7,8 @@
 //   2. the listeners added by code, in the order they were added.
 // RemoveAllListeners removes the code's listeners only; the scene's bindings stay. Listeners and bindings
 // run on a snapshot, so changes made while the event runs take effect from the next time.
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -32,7 +34,7 @@ public:
             if constexpr (sizeof...(Args) == 1) {
                 if (b.arg.is_null()) {
                     Binding withValue = b;
-                    ((withValue.arg = Json(args)), ...);
+                    ((withValue.arg = ValueJson(args)), ...);
                     withValue.Invoke();
                     continue;
                 }
@@ -45,6 +47,16 @@ public:
     std::vector<Binding> bindings;  // from the scene file
 
 private:
+    // A whole-number float goes out as an integer, so it can also reach an operation that takes an int.
+    static Json ValueJson(float v) {
+        if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 2147483648.0f) return Json(static_cast<int64_t>(v));
+        return Json(v);
+    }
+    template <class V>
+    static Json ValueJson(const V& v) {
+        return Json(v);
+    }
+
     Event<Args...> listeners_;
 };
 

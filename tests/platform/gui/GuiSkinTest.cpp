@@ -52,6 +52,7 @@ TEST(GuiSkin, BadContentIsRefusedWithThePlaceAndTheFault) {
         {R"("skin": {"box": {"padding": [1, 2]}})", "[left, right, top, bottom]"},
         {R"("skin": "Skins/Missing")", "no resource \"Skins/Missing\""},
         {R"("font": "../outside")", "refused"},
+        {R"("font": "Fonts/NoSuchFace")", "no resource \"Fonts/NoSuchFace\""},
     };
     for (const auto& c : cases) {
         TestWorld world;
@@ -85,6 +86,16 @@ TEST(GuiSkin, SkinsAndFontsLoadFromTheStore) {
     }
     Resources::SetRoots({fs::path(CHICANE_ASSET_DIR) / "resources", fs::path(CHICANE_GENERATED_DIR) / "resources"});
     fs::remove_all(root);
+}
+
+TEST(GuiSkin, FontFieldsFallBackToTheSystemFacesOfTheirName) {
+    TestWorld world;
+    ASSERT_TRUE(world.Load(SceneWith(R"("font": "Fonts/DejaVuSans-Bold", "skin": {"font": "Fonts/DejaVuSans-Bold"})")));
+    auto* holder = world.Get<SkinHolder>("/Holder");
+    ASSERT_TRUE(holder->font && holder->skin);
+    EXPECT_FALSE(holder->font->builtIn());
+    EXPECT_EQ(holder->font->path(), "Fonts/DejaVuSans-Bold");
+    EXPECT_EQ(holder->skin->font, holder->font) << "one face per name";
 }
 
 TEST_F(GuiTest, TheCurrentSkinIsSharedByEveryComponentThatDraws) {

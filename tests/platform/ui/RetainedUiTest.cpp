@@ -25,6 +25,7 @@ public:
     std::vector<std::string> calls;
     void SetTrack(std::string track) { calls.push_back("SetTrack " + track); }
     void SetVolume(float v) { calls.push_back("SetVolume " + NumberText(v)); }
+    void SetLaps(int laps) { calls.push_back("SetLaps " + std::to_string(laps)); }
     void SetAutomatic(bool on) { calls.push_back(on ? "SetAutomatic on" : "SetAutomatic off"); }
     void SetPlayerName(std::string name) { calls.push_back("SetPlayerName " + name); }
     void Quit() { calls.push_back("Quit"); }
@@ -32,6 +33,7 @@ public:
 CHICANE_COMPONENT(MenuTarget) {
     c.Call("SetTrack", &MenuTarget::SetTrack)
         .Call("SetVolume", &MenuTarget::SetVolume)
+        .Call("SetLaps", &MenuTarget::SetLaps)
         .Call("SetAutomatic", &MenuTarget::SetAutomatic)
         .Call("SetPlayerName", &MenuTarget::SetPlayerName)
         .Call("Quit", &MenuTarget::Quit);
@@ -48,7 +50,8 @@ const char* kMenuScene = R"({"objects": [
      "children": [{"name": "Label", "components": [{"class": "Text", "rect": [10, 5, 100, 20], "text": "Go"}]}]},
     {"name": "Volume", "components": [{"class": "Slider", "rect": [100, 200, 212, 20], "minValue": 0,
        "maxValue": 10, "value": 2, "wholeNumbers": true,
-       "onValueChanged": [{"target": "/Menu", "component": "MenuTarget", "call": "SetVolume"}]}]},
+       "onValueChanged": [{"target": "/Menu", "component": "MenuTarget", "call": "SetVolume"},
+                          {"target": "/Menu", "component": "MenuTarget", "call": "SetLaps"}]}]},
     {"name": "Auto", "components": [{"class": "Toggle", "rect": [100, 260, 160, 30], "text": "Auto",
        "onValueChanged": {"target": "/Menu", "component": "MenuTarget", "call": "SetAutomatic"}}]},
     {"name": "Name", "components": [{"class": "InputField", "rect": [100, 320, 200, 36], "text": "Player",
@@ -102,7 +105,8 @@ TEST_F(RetainedUiTest, SliderSetByCodeNotifiesItsListenersOncePerChange) {
 
     slider->SetValue(7);
     EXPECT_EQ(heard, std::vector<float>{7});
-    EXPECT_EQ(menu->calls, std::vector<std::string>{"SetVolume 7"}) << "a binding without arg gets the value";
+    EXPECT_EQ(menu->calls, (std::vector<std::string>{"SetVolume 7", "SetLaps 7"}))
+        << "a binding without arg gets the value; whole numbers reach int operations too";
     world.Step(2);
     world.engine().RunGuiPass();
     EXPECT_EQ(heard.size(), 1u) << "drawing the slider again notifies nobody";
@@ -128,7 +132,7 @@ TEST_F(RetainedUiTest, DraggingTheSliderReportsWholeNumbers) {
     gui.Drag({130, 210}, {233, 210});
     EXPECT_FLOAT_EQ(slider->value(), 6);  // 6.35 rounded
     ASSERT_FALSE(menu->calls.empty());
-    EXPECT_EQ(menu->calls.back(), "SetVolume 6");
+    EXPECT_EQ(menu->calls.back(), "SetLaps 6");
 }
 
 TEST_F(RetainedUiTest, ToggleAndInputFieldRaiseTheirEventsWithTheirValues) {
