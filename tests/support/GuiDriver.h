@@ -18,13 +18,13 @@ public:
     explicit GuiDriver(TestWorld& world) : world_(world) {}
 
     // Each of these steps frames (dt 1/60 s) so the GUI sees the change.
-    void MoveMouse(Vector2 p);                        // one frame
-    void Click(Vector2 p);                            // move there, down one frame, up the next
+    void MoveMouse(Vector2 p);  // one frame
+    void Click(Vector2 p);      // move there, down one frame, up the next
     void ClickRect(const Rect& r) { Click(Center(r)); }
-    void Press(Vector2 p);                            // down, one frame
-    void Release(Vector2 p);                          // up, one frame
+    void Press(Vector2 p);                               // down, one frame
+    void Release(Vector2 p);                             // up, one frame
     void Drag(Vector2 from, Vector2 to, int steps = 4);  // press at `from`, move in steps, release at `to`
-    void Type(const std::string& utf8);              // one frame
+    void Type(const std::string& utf8);                  // one frame
     void TapKey(const std::string& key) { world_.TapKey(key); }
 
     static Vector2 Center(const Rect& r) { return {r.x + r.width * 0.5f, r.y + r.height * 0.5f}; }

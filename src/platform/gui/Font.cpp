@@ -15,7 +15,10 @@ constexpr std::uintmax_t kMaxFontBytes = 32u << 20;
 
 bool LooksLikeFont(const std::vector<uint8_t>& d) {
     if (d.size() < 12) return false;
-    auto tag = [&](const char* t) { return d[0] == uint8_t(t[0]) && d[1] == uint8_t(t[1]) && d[2] == uint8_t(t[2]) && d[3] == uint8_t(t[3]); };
+    auto tag = [&](const char* t) {
+        return d[0] == uint8_t(t[0]) && d[1] == uint8_t(t[1]) && d[2] == uint8_t(t[2]) &&
+               d[3] == uint8_t(t[3]);
+    };
     return (d[0] == 0 && d[1] == 1 && d[2] == 0 && d[3] == 0) || tag("OTTO") || tag("true") || tag("ttcf");
 }
 }  // namespace
@@ -47,7 +50,8 @@ std::shared_ptr<Font> Font::LoadResource(const std::filesystem::path& file, cons
 
 std::shared_ptr<Font> Font::System(const std::string& name, std::string* error) {
     bool plain = !name.empty() && name.size() <= 64;
-    for (char c : name) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_');
+    for (char c : name)
+        plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_');
     if (!plain) {
         if (error) *error = "\"" + name + "\" is not a plain font name";
         return nullptr;
@@ -85,7 +89,8 @@ bool FieldCodec<std::shared_ptr<Font>>::Read(const Json& j, std::shared_ptr<Font
     v = Resources::Load<Font>(path, &error);
     if (v) return true;
     std::string norm, why;
-    if (Resources::Normalize(path, norm, why) && norm.rfind("Fonts/", 0) == 0 && norm.find('/', 6) == std::string::npos) {
+    if (Resources::Normalize(path, norm, why) && norm.rfind("Fonts/", 0) == 0 &&
+        norm.find('/', 6) == std::string::npos) {
         std::string systemError;
         v = Font::System(norm.substr(6), &systemError);
         if (v) return true;

@@ -17,9 +17,9 @@ std::shared_ptr<GUISkin> g_skin, g_defaultSkin;
 
 const bool kReset = RegisterStaticReset([] { GUI::ResetStatics(); });
 
-constexpr ImGuiWindowFlags kWindowFlags =
-    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollWithMouse |
-    ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav;
+constexpr ImGuiWindowFlags kWindowFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                          ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground |
+                                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav;
 
 GuiContext* Use(const char* caller) {
     GuiSystem* system = GuiSystem::Current();
@@ -27,7 +27,8 @@ GuiContext* Use(const char* caller) {
     static bool warned = false;
     if (!warned) {
         warned = true;
-        Log::Error(std::string(caller) + " was called with no engine running; GUI controls are drawn from OnGUI()");
+        Log::Error(std::string(caller) +
+                   " was called with no engine running; GUI controls are drawn from OnGUI()");
     }
     return nullptr;
 }
@@ -52,8 +53,10 @@ bool ButtonImpl(GuiContext& g, const Rect& r, std::string_view text, Texture* im
     const GUIStyleState& st = PickState(style, false, hovered, held);
     g.DrawFrame(bb, style, st);
     Color content = GuiContext::TintedColor(image ? Color::White() : st.textColor);
-    if (image) g.DrawImage(Inset(bb, style.padding), image, ScaleMode::ScaleToFit, content);
-    else g.DrawText(bb, text, style, st.textColor);
+    if (image)
+        g.DrawImage(Inset(bb, style.padding), image, ScaleMode::ScaleToFit, content);
+    else
+        g.DrawText(bb, text, style, st.textColor);
     GuiDrawRecord& rec = g.Record(GuiDrawKind::Button, bb, text);
     rec.texture = image;
     rec.color = content;
@@ -69,8 +72,10 @@ void LabelImpl(GuiContext& g, const Rect& r, std::string_view text, Texture* ima
     if (!Visible(bb)) return;
     g.DrawFrame(bb, style, style.normal);
     Color content = GuiContext::TintedColor(image ? Color::White() : style.normal.textColor);
-    if (image) g.DrawImage(Inset(bb, style.padding), image, ScaleMode::ScaleToFit, content);
-    else g.DrawText(bb, text, style, style.normal.textColor);
+    if (image)
+        g.DrawImage(Inset(bb, style.padding), image, ScaleMode::ScaleToFit, content);
+    else
+        g.DrawText(bb, text, style, style.normal.textColor);
     GuiDrawRecord& rec = g.Record(kind, bb, text);
     rec.texture = image;
     rec.color = content;
@@ -116,8 +121,10 @@ const std::shared_ptr<GUISkin>& GUI::currentSkin() {
 GUISkin& GUI::skin() { return *currentSkin(); }
 
 void GUI::SetSkin(std::shared_ptr<GUISkin> s) {
-    if (s) g_skin = std::move(s);
-    else g_skin = nullptr;  // currentSkin() brings back the default
+    if (s)
+        g_skin = std::move(s);
+    else
+        g_skin = nullptr;  // currentSkin() brings back the default
 }
 
 void GUI::ResetStatics() {
@@ -210,8 +217,8 @@ std::string GUI::TextField(const Rect& r, const std::string& text, int maxLength
     ImGui::SetCursorScreenPos(bb.Min);
     ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackResize | ImGuiInputTextFlags_NoUndoRedo;
     if (maxLength > 0) flags |= ImGuiInputTextFlags_CallbackEdit;
-    bool changed = ImGui::InputTextEx("##field", nullptr, buffer.data(), int(buffer.capacity()) + 1, bb.GetSize(), flags,
-                                      TextEditCallback, &st);
+    bool changed = ImGui::InputTextEx("##field", nullptr, buffer.data(), int(buffer.capacity()) + 1,
+                                      bb.GetSize(), flags, TextEditCallback, &st);
     bool focused = ImGui::IsItemActive();
     bool hovered = ImGui::IsItemHovered();
     if (editingEnded) *editingEnded = ImGui::IsItemDeactivated();
@@ -234,7 +241,9 @@ std::string GUI::TextField(const Rect& r, const std::string& text, int maxLength
     return buffer;
 }
 
-bool GUI::Toggle(const Rect& r, bool value, std::string_view text) { return Toggle(r, value, text, skin().toggle); }
+bool GUI::Toggle(const Rect& r, bool value, std::string_view text) {
+    return Toggle(r, value, text, skin().toggle);
+}
 bool GUI::Toggle(const Rect& r, bool value, std::string_view text, const GUIStyle& style) {
     GuiContext* g = Use("GUI::Toggle");
     if (!g) return value;
@@ -250,8 +259,9 @@ bool GUI::Toggle(const Rect& r, bool value, std::string_view text, const GUIStyl
     ImVec2 boxMin(bb.Min.x + 2.0f, std::floor(bb.Min.y + (bb.GetHeight() - side) * 0.5f));
     ImRect box(boxMin, ImVec2(boxMin.x + side, boxMin.y + side));
     g->DrawFrame(box, style, st);
-    if (value) ImGui::RenderCheckMark(g->drawList(), ImVec2(box.Min.x + side * 0.18f, box.Min.y + side * 0.18f),
-                                      GuiContext::Tinted(st.textColor), side * 0.64f);
+    if (value)
+        ImGui::RenderCheckMark(g->drawList(), ImVec2(box.Min.x + side * 0.18f, box.Min.y + side * 0.18f),
+                               GuiContext::Tinted(st.textColor), side * 0.64f);
     g->DrawText(bb, text, style, st.textColor);
     GuiDrawRecord& rec = g->Record(GuiDrawKind::Toggle, bb, text);
     rec.color = GuiContext::TintedColor(st.textColor);
@@ -263,10 +273,11 @@ bool GUI::Toggle(const Rect& r, bool value, std::string_view text, const GUIStyl
 }
 
 float GUI::HorizontalSlider(const Rect& r, float value, float leftValue, float rightValue) {
-    return HorizontalSlider(r, value, leftValue, rightValue, skin().horizontalSlider, skin().horizontalSliderThumb);
+    return HorizontalSlider(r, value, leftValue, rightValue, skin().horizontalSlider,
+                            skin().horizontalSliderThumb);
 }
-float GUI::HorizontalSlider(const Rect& r, float value, float leftValue, float rightValue, const GUIStyle& slider,
-                            const GUIStyle& thumb) {
+float GUI::HorizontalSlider(const Rect& r, float value, float leftValue, float rightValue,
+                            const GUIStyle& slider, const GUIStyle& thumb) {
     GuiContext* g = Use("GUI::HorizontalSlider");
     if (!g) return value;
     ImRect bb = g->ToScreen(r);
@@ -281,7 +292,8 @@ float GUI::HorizontalSlider(const Rect& r, float value, float leftValue, float r
         float t = std::clamp((ImGui::GetIO().MousePos.x - bb.Min.x - thumbW * 0.5f) / travel, 0.0f, 1.0f);
         value = leftValue + (rightValue - leftValue) * t;
     }
-    float t = rightValue != leftValue ? std::clamp((value - leftValue) / (rightValue - leftValue), 0.0f, 1.0f) : 0.0f;
+    float t = rightValue != leftValue ? std::clamp((value - leftValue) / (rightValue - leftValue), 0.0f, 1.0f)
+                                      : 0.0f;
     float thumbX = bb.Min.x + travel * t;
     g->DrawFrame(bb, slider, slider.normal);
     if (slider.onNormal.fill.a > 0)
@@ -327,9 +339,11 @@ Rect GUI::Window(int id, const Rect& r, const std::function<void(int)>& content,
     bool focused = ImGui::IsWindowFocused();
     const GUIStyleState& st = focused ? style.onNormal : style.normal;
     g->DrawFrame(bb, style, st);
-    int a = int(style.alignment) % 3;  // the title keeps the style's horizontal placement, centred in the top band
+    int a = int(style.alignment) %
+            3;  // the title keeps the style's horizontal placement, centred in the top band
     ImRect titleBand(bb.Min.x + p.left, bb.Min.y, bb.Max.x - p.right, bb.Min.y + p.top);
-    g->DrawTextIn(titleBand, bb, title, g->FontFor(style), static_cast<TextAnchor>(3 + a), false, st.textColor);
+    g->DrawTextIn(titleBand, bb, title, g->FontFor(style), static_cast<TextAnchor>(3 + a), false,
+                  st.textColor);
     GuiDrawRecord& rec = g->Record(GuiDrawKind::Window, bb, title);
     rec.color = GuiContext::TintedColor(st.textColor);
     rec.on = focused;
@@ -386,7 +400,8 @@ void GUI::DragWindow(const Rect& handle) {
     // The window follows the pointer at the place where it was grabbed.
     ImVec2 mouse = ImGui::GetIO().MousePos;
     auto it = g->dragGrab.find(w.id);
-    if (it == g->dragGrab.end()) it = g->dragGrab.emplace(w.id, ImVec2(mouse.x - w.rect.x, mouse.y - w.rect.y)).first;
+    if (it == g->dragGrab.end())
+        it = g->dragGrab.emplace(w.id, ImVec2(mouse.x - w.rect.x, mouse.y - w.rect.y)).first;
     w.result.x = mouse.x - it->second.x;
     w.result.y = mouse.y - it->second.y;
 }

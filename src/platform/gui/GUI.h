@@ -68,7 +68,8 @@ public:
     // Draws a picture (multiplied by the tint). A null texture draws nothing.
     static void DrawTexture(const Rect& r, Texture* image, ScaleMode mode = ScaleMode::StretchToFill);
     template <class T>
-    static void DrawTexture(const Rect& r, const std::shared_ptr<T>& image, ScaleMode mode = ScaleMode::StretchToFill) {
+    static void DrawTexture(const Rect& r, const std::shared_ptr<T>& image,
+                            ScaleMode mode = ScaleMode::StretchToFill) {
         DrawTexture(r, static_cast<Texture*>(image.get()), mode);
     }
     template <class T>
@@ -84,7 +85,8 @@ public:
     // relative to the window, and returns the window's rectangle after dragging this pass (store it and
     // pass it back next pass: a window the caller does not store does not move). The id tells windows apart
     // across passes. Content is clipped to the window; a window lies over everything drawn outside windows.
-    static Rect Window(int id, const Rect& r, const std::function<void(int)>& content, std::string_view title);
+    static Rect Window(int id, const Rect& r, const std::function<void(int)>& content,
+                       std::string_view title);
     static Rect Window(int id, const Rect& r, const std::function<void(int)>& content, std::string_view title,
                        const GUIStyle& style);
     // Inside a window function: makes the whole window (or `handle`, relative to the window) a drag handle.

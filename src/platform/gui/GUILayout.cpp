@@ -20,9 +20,11 @@ Rect GUILayout::NextRect(const GUIStyle& style, std::string_view text, GUILayout
     if (!g || g->layouts.empty()) return {};
     GuiContext::LayoutFrame& f = g->layouts.back();
     const RectOffset& m = style.margin;
-    float w = o.width > 0 ? o.width : (style.fixedWidth > 0 ? style.fixedWidth : f.area.width - m.left - m.right);
+    float w =
+        o.width > 0 ? o.width : (style.fixedWidth > 0 ? style.fixedWidth : f.area.width - m.left - m.right);
     w = std::max(0.0f, w);
-    float h = o.height > 0 ? o.height : (style.fixedHeight > 0 ? style.fixedHeight : g->TextHeight(text, style, w));
+    float h =
+        o.height > 0 ? o.height : (style.fixedHeight > 0 ? style.fixedHeight : g->TextHeight(text, style, w));
     // Margins between neighbours collapse to the larger of the two, as stacked controls expect.
     float y = f.cursor + (f.first ? m.top : std::max(f.lastMargin, m.top));
     f.cursor = y + h;
@@ -31,7 +33,9 @@ Rect GUILayout::NextRect(const GUIStyle& style, std::string_view text, GUILayout
     return {f.area.x + m.left, y, w, h};
 }
 
-bool GUILayout::Button(std::string_view text, GUILayoutOptions o) { return Button(text, GUI::skin().button, o); }
+bool GUILayout::Button(std::string_view text, GUILayoutOptions o) {
+    return Button(text, GUI::skin().button, o);
+}
 bool GUILayout::Button(std::string_view text, const GUIStyle& style, GUILayoutOptions o) {
     return GUI::Button(NextRect(style, text, o), text, style);
 }

@@ -88,7 +88,8 @@ GUISkin::GUISkin() {
 }
 
 GUIStyle* GUISkin::FindStyle(std::string_view n) {
-    for (GUIStyle* s : {&box, &button, &label, &window, &textField, &toggle, &horizontalSlider, &horizontalSliderThumb})
+    for (GUIStyle* s :
+         {&box, &button, &label, &window, &textField, &toggle, &horizontalSlider, &horizontalSliderThumb})
         if (s->name == n) return s;
     if (n == "textField") return &textField;
     if (n == "horizontalSlider") return &horizontalSlider;
@@ -143,7 +144,8 @@ std::shared_ptr<GUISkin> GUISkin::LoadResource(const std::filesystem::path& file
     return skin;
 }
 
-bool FieldCodec<std::shared_ptr<GUISkin>>::Read(const Json& j, std::shared_ptr<GUISkin>& v, ReadContext& ctx) {
+bool FieldCodec<std::shared_ptr<GUISkin>>::Read(const Json& j, std::shared_ptr<GUISkin>& v,
+                                                ReadContext& ctx) {
     if (j.is_null()) {
         v = nullptr;
         return true;
@@ -155,7 +157,8 @@ bool FieldCodec<std::shared_ptr<GUISkin>>::Read(const Json& j, std::shared_ptr<G
         return true;
     }
     std::string path;
-    if (!ReadResourcePath(j, path, ctx)) return ctx.Fail("expected a skin: a store path or a skin description");
+    if (!ReadResourcePath(j, path, ctx))
+        return ctx.Fail("expected a skin: a store path or a skin description");
     std::string error;
     v = Resources::Load<GUISkin>(path, &error);
     if (!v) return ctx.Fail(error);

@@ -6,9 +6,9 @@
 
 namespace chicane {
 namespace {
-constexpr std::array<const char*, 9> kAnchorNames = {"UpperLeft",  "UpperCenter", "UpperRight",
+constexpr std::array<const char*, 9> kAnchorNames = {"UpperLeft",  "UpperCenter",  "UpperRight",
                                                      "MiddleLeft", "MiddleCenter", "MiddleRight",
-                                                     "LowerLeft",  "LowerCenter", "LowerRight"};
+                                                     "LowerLeft",  "LowerCenter",  "LowerRight"};
 }
 
 void GUIStyleState::Describe(RecordFields<GUIStyleState>& f) {

@@ -15,17 +15,29 @@ namespace chicane {
 class Texture2D;
 
 // Where text sits inside a control's rectangle (after padding).
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 // Space around a control's content, in pixels.
 struct RectOffset {
     float left = 0, right = 0, top = 0, bottom = 0;
-    Rect Remove(const Rect& r) const { return {r.x + left, r.y + top, r.width - left - right, r.height - top - bottom}; }
+    Rect Remove(const Rect& r) const {
+        return {r.x + left, r.y + top, r.width - left - right, r.height - top - bottom};
+    }
     bool operator==(const RectOffset&) const = default;
 };
 
 struct GUIStyleState {
-    Color fill{0, 0, 0, 0};         // background colour; alpha 0 draws none
+    Color fill{0, 0, 0, 0};  // background colour; alpha 0 draws none
     Color textColor{1, 1, 1, 1};
     Color borderColor{0, 0, 0, 0};  // outline colour (with the style's borderWidth)
     // Optional picture drawn stretched over the control, over the fill (a store image path in content).
@@ -39,13 +51,13 @@ public:
     std::shared_ptr<Font> font;  // null: the skin's font
     int fontSize = 0;            // pixels; 0: the skin's font size
     TextAnchor alignment = TextAnchor::UpperLeft;
-    bool wordWrap = false;       // break text at the content width
-    RectOffset padding;          // between the rectangle and its text
-    RectOffset margin;           // space automatic layout keeps around the control
-    float fixedWidth = 0;        // automatic layout: width (0 = the area's width)
-    float fixedHeight = 0;       // automatic layout: height (0 = one line of text plus padding)
-    float rounding = 0;          // corner radius, pixels
-    float borderWidth = 0;       // pixels; 0 = no outline
+    bool wordWrap = false;  // break text at the content width
+    RectOffset padding;     // between the rectangle and its text
+    RectOffset margin;      // space automatic layout keeps around the control
+    float fixedWidth = 0;   // automatic layout: width (0 = the area's width)
+    float fixedHeight = 0;  // automatic layout: height (0 = one line of text plus padding)
+    float rounding = 0;     // corner radius, pixels
+    float borderWidth = 0;  // pixels; 0 = no outline
     GUIStyleState normal, hover, active, focused, onNormal, onHover, onActive;
 
     static void Describe(RecordFields<GUIStyle>& f);

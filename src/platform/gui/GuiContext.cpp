@@ -1,8 +1,7 @@
-#include <epoxy/gl.h>
-
 #include "platform/gui/GuiContext.h"
 
 #include <backends/imgui_impl_opengl3.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -21,8 +20,8 @@ namespace {
 
 constexpr ImGuiWindowFlags kScreenFlags =
     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollWithMouse |
-    ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
-    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+    ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings |
+    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
 
 constexpr int kDefaultFontSize = 14;
 // Each baked (face, size) costs atlas space; beyond this many, further sizes are drawn scaled.
@@ -32,7 +31,8 @@ constexpr size_t kMaxBakedFonts = 24;
 constexpr int kSnapshotMaxPixels = 64 * 64;
 
 // Latin with its supplements and extended-A, general punctuation (dashes, quotes, ellipsis), the euro sign.
-const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x2027, 0x2030, 0x205E, 0x20AC, 0x20AC, 0};
+const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x2027,
+                                0x2030, 0x205E, 0x20AC, 0x20AC, 0};
 
 // Engine key names for the keys a text field uses.
 struct KeyName {
@@ -41,21 +41,34 @@ struct KeyName {
     const char* alt;
 };
 constexpr KeyName kKeys[] = {
-    {ImGuiKey_Tab, "tab", nullptr},         {ImGuiKey_LeftArrow, "left", nullptr},
-    {ImGuiKey_RightArrow, "right", nullptr}, {ImGuiKey_UpArrow, "up", nullptr},
-    {ImGuiKey_DownArrow, "down", nullptr},   {ImGuiKey_PageUp, "page up", "pageup"},
-    {ImGuiKey_PageDown, "page down", "pagedown"}, {ImGuiKey_Home, "home", nullptr},
-    {ImGuiKey_End, "end", nullptr},          {ImGuiKey_Insert, "insert", nullptr},
-    {ImGuiKey_Delete, "delete", nullptr},    {ImGuiKey_Backspace, "backspace", nullptr},
-    {ImGuiKey_Space, "space", nullptr},      {ImGuiKey_Enter, "return", nullptr},
-    {ImGuiKey_Escape, "escape", nullptr},    {ImGuiKey_KeyPadEnter, "keypad enter", "enter"},
-    {ImGuiKey_A, "a", nullptr},              {ImGuiKey_C, "c", nullptr},
-    {ImGuiKey_V, "v", nullptr},              {ImGuiKey_X, "x", nullptr},
-    {ImGuiKey_Y, "y", nullptr},              {ImGuiKey_Z, "z", nullptr},
+    {ImGuiKey_Tab, "tab", nullptr},
+    {ImGuiKey_LeftArrow, "left", nullptr},
+    {ImGuiKey_RightArrow, "right", nullptr},
+    {ImGuiKey_UpArrow, "up", nullptr},
+    {ImGuiKey_DownArrow, "down", nullptr},
+    {ImGuiKey_PageUp, "page up", "pageup"},
+    {ImGuiKey_PageDown, "page down", "pagedown"},
+    {ImGuiKey_Home, "home", nullptr},
+    {ImGuiKey_End, "end", nullptr},
+    {ImGuiKey_Insert, "insert", nullptr},
+    {ImGuiKey_Delete, "delete", nullptr},
+    {ImGuiKey_Backspace, "backspace", nullptr},
+    {ImGuiKey_Space, "space", nullptr},
+    {ImGuiKey_Enter, "return", nullptr},
+    {ImGuiKey_Escape, "escape", nullptr},
+    {ImGuiKey_KeyPadEnter, "keypad enter", "enter"},
+    {ImGuiKey_A, "a", nullptr},
+    {ImGuiKey_C, "c", nullptr},
+    {ImGuiKey_V, "v", nullptr},
+    {ImGuiKey_X, "x", nullptr},
+    {ImGuiKey_Y, "y", nullptr},
+    {ImGuiKey_Z, "z", nullptr},
 };
 
 bool KeyHeld(const KeyName& k) { return Input::GetKey(k.name) || (k.alt && Input::GetKey(k.alt)); }
-bool KeyWentDown(const KeyName& k) { return Input::GetKeyDown(k.name) || (k.alt && Input::GetKeyDown(k.alt)); }
+bool KeyWentDown(const KeyName& k) {
+    return Input::GetKeyDown(k.name) || (k.alt && Input::GetKeyDown(k.alt));
+}
 
 ImVec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
@@ -160,7 +173,8 @@ void GuiContext::ClosePass() {
         ImGui::End();
         ImGui::Render();
         wantsText_ = ImGui::GetIO().WantTextInput;
-        if (glReady_ && RenderDevice::IsAvailable() && RenderDevice::Generation() == glGeneration_) DrawWithGL();
+        if (glReady_ && RenderDevice::IsAvailable() && RenderDevice::Generation() == glGeneration_)
+            DrawWithGL();
         frameOpen_ = false;
         ++framesDrawn_;
     }
@@ -269,7 +283,8 @@ GuiContext::FontUse GuiContext::FontFor(const std::shared_ptr<Font>& faceIn, flo
         if (!near || std::abs(b.size - key) < std::abs(near->size - key)) near = &b;
     }
     // Not baked yet: bake it before the next frame; until then draw the nearest size scaled.
-    bool asked = std::any_of(wanted_.begin(), wanted_.end(), [&](auto& w) { return w.face == face && w.size == key; });
+    bool asked =
+        std::any_of(wanted_.begin(), wanted_.end(), [&](auto& w) { return w.face == face && w.size == key; });
     if (!asked) {
         if (baked_.size() + wanted_.size() < kMaxBakedFonts) {
             wanted_.push_back({face, key, nullptr});
@@ -283,7 +298,8 @@ GuiContext::FontUse GuiContext::FontFor(const std::shared_ptr<Font>& faceIn, flo
     return {near->font, pixels};
 }
 
-// ============================================================================================ drawing helpers
+// ============================================================================================ drawing
+// helpers
 
 Vector2 GuiContext::origin() const { return origins.empty() ? Vector2{} : origins.back(); }
 
@@ -311,12 +327,14 @@ ImU32 GuiContext::Tinted(const Color& c) { return ImGui::ColorConvertFloat4ToU32
 void GuiContext::DrawFrame(const ImRect& bb, const GUIStyle& style, const GUIStyleState& state) {
     ImDrawList* dl = drawList();
     if (state.fill.a > 0) dl->AddRectFilled(bb.Min, bb.Max, Tinted(state.fill), style.rounding);
-    if (state.background) DrawImage(bb, state.background.get(), ScaleMode::StretchToFill, TintedColor(Color::White()));
+    if (state.background)
+        DrawImage(bb, state.background.get(), ScaleMode::StretchToFill, TintedColor(Color::White()));
     if (style.borderWidth > 0 && state.borderColor.a > 0)
         dl->AddRect(bb.Min, bb.Max, Tinted(state.borderColor), style.rounding, 0, style.borderWidth);
 }
 
-void GuiContext::DrawText(const ImRect& bb, std::string_view text, const GUIStyle& style, const Color& color) {
+void GuiContext::DrawText(const ImRect& bb, std::string_view text, const GUIStyle& style,
+                          const Color& color) {
     if (text.empty()) return;
     const RectOffset& p = style.padding;
     ImRect content(bb.Min.x + p.left, bb.Min.y + p.top, bb.Max.x - p.right, bb.Max.y - p.bottom);
@@ -331,7 +349,8 @@ struct TextLine {
 };
 
 // Breaks text into lines at '\n' and, when wrapping, at word boundaries within `wrapWidth`.
-void BreakLines(const GuiContext::FontUse& f, std::string_view text, float wrapWidth, ImVector<TextLine>& out) {
+void BreakLines(const GuiContext::FontUse& f, std::string_view text, float wrapWidth,
+                ImVector<TextLine>& out) {
     const char* s = text.data();
     const char* end = s + text.size();
     float scale = f.size / f.font->FontSize;
@@ -355,16 +374,17 @@ void BreakLines(const GuiContext::FontUse& f, std::string_view text, float wrapW
 }
 }  // namespace
 
-void GuiContext::DrawTextIn(const ImRect& content, const ImRect& clip, std::string_view text, const FontUse& f,
-                            TextAnchor anchor, bool wrap, const Color& color) {
+void GuiContext::DrawTextIn(const ImRect& content, const ImRect& clip, std::string_view text,
+                            const FontUse& f, TextAnchor anchor, bool wrap, const Color& color) {
     if (text.empty() || !f.font) return;
     ImVector<TextLine> lines;
     BreakLines(f, text, wrap ? std::max(1.0f, content.GetWidth()) : -1.0f, lines);
     int a = int(anchor), col = a % 3, row = a / 3;
     float lineHeight = f.size;
     float total = lineHeight * float(lines.Size);
-    float y = row == 0 ? content.Min.y
-                       : (row == 1 ? content.Min.y + (content.GetHeight() - total) * 0.5f : content.Max.y - total);
+    float y = row == 0
+                  ? content.Min.y
+                  : (row == 1 ? content.Min.y + (content.GetHeight() - total) * 0.5f : content.Max.y - total);
     ImU32 c = Tinted(color);
     ImVec4 clipRect(clip.Min.x, clip.Min.y, clip.Max.x, clip.Max.y);
     ImDrawList* dl = drawList();
@@ -372,8 +392,8 @@ void GuiContext::DrawTextIn(const ImRect& content, const ImRect& clip, std::stri
         float x = col == 0 ? content.Min.x
                            : (col == 1 ? content.Min.x + (content.GetWidth() - line.width) * 0.5f
                                        : content.Max.x - line.width);
-        dl->AddText(f.font, f.size, ImVec2(std::floor(x + 0.5f), std::floor(y + 0.5f)), c, line.begin, line.end,
-                    0.0f, &clipRect);
+        dl->AddText(f.font, f.size, ImVec2(std::floor(x + 0.5f), std::floor(y + 0.5f)), c, line.begin,
+                    line.end, 0.0f, &clipRect);
         y += lineHeight;
     }
 }
@@ -383,7 +403,8 @@ float GuiContext::TextHeight(std::string_view text, const GUIStyle& style, float
     int lines = 1;
     if (!text.empty()) {
         ImVector<TextLine> out;
-        float wrap = style.wordWrap ? std::max(1.0f, width - style.padding.left - style.padding.right) : -1.0f;
+        float wrap =
+            style.wordWrap ? std::max(1.0f, width - style.padding.left - style.padding.right) : -1.0f;
         BreakLines(f, text, wrap, out);
         lines = std::max(1, out.Size);
     }
@@ -430,7 +451,8 @@ ImTextureID GuiContext::TextureFor(Texture* tex) {
         if (t2 && t2->width() * t2->height() <= kSnapshotMaxPixels) {
             if (snapshotsUsed_ == snapshots_.size()) snapshots_.push_back(std::make_unique<Texture2D>(1, 1));
             Texture2D* copy = snapshots_[snapshotsUsed_++].get();
-            if (copy->width() != t2->width() || copy->height() != t2->height()) copy->Resize(t2->width(), t2->height());
+            if (copy->width() != t2->width() || copy->height() != t2->height())
+                copy->Resize(t2->width(), t2->height());
             if (copy->GetPixels32() != t2->GetPixels32()) {
                 copy->SetPixels32(t2->GetPixels32());
                 copy->Apply();

@@ -46,8 +46,8 @@ public:
         const GUIStyle* style = nullptr;
     };
     struct LayoutFrame {
-        Rect area;          // in the coordinates of its window (or the screen)
-        float cursor = 0;   // top of the next control
+        Rect area;         // in the coordinates of its window (or the screen)
+        float cursor = 0;  // top of the next control
         float lastMargin = 0;
         bool first = true;
         bool explicitArea = false;  // opened by GUILayout::BeginArea
@@ -106,7 +106,7 @@ private:
 
     ImGuiContext* im_ = nullptr;
     bool passOpen_ = false, frameOpen_ = false, freshInput_ = true, wantsText_ = false;
-    bool releaseMouse_ = false;           // a click that came and went within one frame: release next
+    bool releaseMouse_ = false;  // a click that came and went within one frame: release next
     bool releaseKeys_[ImGuiKey_COUNT] = {};
     std::unordered_map<ImGuiID, int> idUses_;
     std::vector<GuiDrawRecord> log_, lastLog_;
@@ -121,7 +121,7 @@ private:
     std::vector<BakedFont> wanted_;  // sizes asked for this pass, baked before the next frame
     bool warnedFontCap_ = false;
 
-    std::unordered_set<const void*> passTextures_;  // texture ids of this frame that are our textures
+    std::unordered_set<const void*> passTextures_;       // texture ids of this frame that are our textures
     std::vector<std::unique_ptr<Texture2D>> snapshots_;  // copies of small pictures as they were drawn
     size_t snapshotsUsed_ = 0;
 

@@ -13,17 +13,17 @@ enum class GuiDrawKind { Box, Button, Label, Window, TextField, Toggle, Texture,
 
 struct GuiDrawRecord {
     GuiDrawKind kind = GuiDrawKind::Box;
-    Rect rect;                          // on screen, pixels from the top-left corner
-    std::string text;                   // caption, label text, window title, field text
-    const Texture* texture = nullptr;   // the picture drawn (image buttons and labels, DrawTexture)
-    Color tint{1, 1, 1, 1};             // GUI::color when the control was drawn
-    Color color{1, 1, 1, 1};            // the colour its text or picture was drawn with (style colour x tint)
-    int windowId = -1;                  // the GUI window it was drawn in; -1 outside windows
-    bool hovered = false;               // pointer over it (and it could take the pointer)
-    bool held = false;                  // pressed and not yet released
-    bool pressed = false;               // the control returned a press or a change in this pass
-    bool on = false;                    // toggles: the state shown; text fields: has keyboard focus
-    float value = 0;                    // sliders: the value shown
+    Rect rect;                         // on screen, pixels from the top-left corner
+    std::string text;                  // caption, label text, window title, field text
+    const Texture* texture = nullptr;  // the picture drawn (image buttons and labels, DrawTexture)
+    Color tint{1, 1, 1, 1};            // GUI::color when the control was drawn
+    Color color{1, 1, 1, 1};           // the colour its text or picture was drawn with (style colour x tint)
+    int windowId = -1;                 // the GUI window it was drawn in; -1 outside windows
+    bool hovered = false;              // pointer over it (and it could take the pointer)
+    bool held = false;                 // pressed and not yet released
+    bool pressed = false;              // the control returned a press or a change in this pass
+    bool on = false;                   // toggles: the state shown; text fields: has keyboard focus
+    float value = 0;                   // sliders: the value shown
 };
 
 const char* GuiDrawKindName(GuiDrawKind kind);

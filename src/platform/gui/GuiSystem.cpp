@@ -32,7 +32,8 @@ GuiContext* GuiSystem::Use(const char* caller) {
             ctx_->OpenPass();  // this system was created during the pass
         } else {
             if (warned_.insert(caller).second)
-                Log::Error(std::string(caller) + " was called outside the GUI pass; draw controls from OnGUI()");
+                Log::Error(std::string(caller) +
+                           " was called outside the GUI pass; draw controls from OnGUI()");
             return nullptr;
         }
     }
@@ -41,14 +42,22 @@ GuiContext* GuiSystem::Use(const char* caller) {
 
 const char* GuiDrawKindName(GuiDrawKind kind) {
     switch (kind) {
-        case GuiDrawKind::Box: return "Box";
-        case GuiDrawKind::Button: return "Button";
-        case GuiDrawKind::Label: return "Label";
-        case GuiDrawKind::Window: return "Window";
-        case GuiDrawKind::TextField: return "TextField";
-        case GuiDrawKind::Toggle: return "Toggle";
-        case GuiDrawKind::Texture: return "Texture";
-        case GuiDrawKind::Slider: return "Slider";
+        case GuiDrawKind::Box:
+            return "Box";
+        case GuiDrawKind::Button:
+            return "Button";
+        case GuiDrawKind::Label:
+            return "Label";
+        case GuiDrawKind::Window:
+            return "Window";
+        case GuiDrawKind::TextField:
+            return "TextField";
+        case GuiDrawKind::Toggle:
+            return "Toggle";
+        case GuiDrawKind::Texture:
+            return "Texture";
+        case GuiDrawKind::Slider:
+            return "Slider";
     }
     return "?";
 }

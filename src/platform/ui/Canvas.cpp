@@ -11,7 +11,8 @@
 namespace chicane {
 
 CHICANE_COMPONENT(Canvas) {
-    c.Field("referenceResolution", &Canvas::referenceResolution).Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    c.Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
 }
 
 float Canvas::scaleFactor() const {
@@ -45,8 +46,8 @@ void Collect(const Transform& t, const Rect& area, float scale, bool isRoot, std
         if (!e) continue;
         if (!placed) {
             here = {area.x + e->anchor.x * area.width + e->rect.x * scale,
-                    area.y + e->anchor.y * area.height + e->rect.y * scale, std::max(0.0f, e->rect.width * scale),
-                    std::max(0.0f, e->rect.height * scale)};
+                    area.y + e->anchor.y * area.height + e->rect.y * scale,
+                    std::max(0.0f, e->rect.width * scale), std::max(0.0f, e->rect.height * scale)};
             placed = true;
         }
         if (e->enabled()) out.push_back({Ref<UIElement>(e), here});

@@ -41,8 +41,7 @@ void GuiDemo::Start() {
         }
     flag_->Apply();
     if (picture) picture->sprite = flag_;
-    if (volume)
-        volume->onValueChanged.AddListener([this](float v) { Say("Volume " + NumberText(v)); });
+    if (volume) volume->onValueChanged.AddListener([this](float v) { Say("Volume " + NumberText(v)); });
     if (start) start->onClick.AddListener([this] { Say("Start pressed by " + playerName); });
 }
 
@@ -55,8 +54,10 @@ void GuiDemo::Say(const std::string& line) {
 void GuiDemo::OnGUI() {
     float w = float(Screen::width());
     GUI::Box({w - 250, 20, 230, 60}, "Chicane GUI\nimmediate and retained");
-    settingsRect = GUI::Window(1, settingsRect, [this](int id) { SettingsWindow(id); }, "Race Settings");
-    modeRect = GUI::Window(2, modeRect, [this](int id) { ModeWindow(id); }, "Race Mode");
+    settingsRect = GUI::Window(
+        1, settingsRect, [this](int id) { SettingsWindow(id); }, "Race Settings");
+    modeRect = GUI::Window(
+        2, modeRect, [this](int id) { ModeWindow(id); }, "Race Mode");
 
     // A tinted picture: the tint multiplies it.
     Color saved = GUI::color;

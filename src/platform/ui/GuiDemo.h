@@ -26,8 +26,8 @@ public:
     bool automaticGearShifting = true;
     int opponents = 5;
     int laps = 3;
-    Ref<Image> picture;   // shows the demo picture
-    Ref<Text> status;     // told what the retained controls did
+    Ref<Image> picture;  // shows the demo picture
+    Ref<Text> status;    // told what the retained controls did
     Ref<Slider> volume;
     Ref<Button> start;
 

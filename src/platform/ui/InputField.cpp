@@ -29,7 +29,8 @@ void InputField::SetText(const std::string& t) {
 void InputField::DrawUI(const Rect& screen, float scale) {
     const GUISkin& skin = GUI::skin();
     style_ = skin.textField;
-    int size = fontSize > 0 ? fontSize : (skin.textField.fontSize > 0 ? skin.textField.fontSize : skin.fontSize);
+    int size =
+        fontSize > 0 ? fontSize : (skin.textField.fontSize > 0 ? skin.textField.fontSize : skin.fontSize);
     style_.fontSize = std::max(1, int(std::lround(float(size) * scale)));
     if (!interactable) {
         placeholderStyle_ = style_;

@@ -49,7 +49,8 @@ public:
 private:
     // A whole-number float goes out as an integer, so it can also reach an operation that takes an int.
     static Json ValueJson(float v) {
-        if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 2147483648.0f) return Json(static_cast<int64_t>(v));
+        if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 2147483648.0f)
+            return Json(static_cast<int64_t>(v));
         return Json(v);
     }
     template <class V>
@@ -74,7 +75,9 @@ struct FieldCodec<UIEvent<Args...>> {
         }
         return FieldCodec<std::vector<Binding>>::Read(j, v.bindings, ctx);
     }
-    static Json Write(const UIEvent<Args...>& v) { return FieldCodec<std::vector<Binding>>::Write(v.bindings); }
+    static Json Write(const UIEvent<Args...>& v) {
+        return FieldCodec<std::vector<Binding>>::Write(v.bindings);
+    }
 };
 
 }  // namespace chicane

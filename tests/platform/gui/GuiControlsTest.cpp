@@ -2,8 +2,8 @@
 
 #include "platform/gui/GUI.h"
 #include "platform/gui/GUILayout.h"
-#include "platform/render/Texture2D.h"
 #include "platform/gui/GuiProbe.h"
+#include "platform/render/Texture2D.h"
 
 namespace chicane {
 namespace {
@@ -17,9 +17,9 @@ struct ClickCase {
 TEST_F(GuiTest, ButtonIsPressedByAClickInsideItsRectAndNotOnePixelOutside) {
     const Rect r{100, 200, 80, 30};
     const ClickCase cases[] = {
-        {"top-left pixel", {100, 200}, true},     {"bottom-right pixel", {179, 229}, true},
-        {"centre", {140, 215}, true},             {"one pixel left", {99, 215}, false},
-        {"one pixel right", {180, 215}, false},   {"one pixel above", {140, 199}, false},
+        {"top-left pixel", {100, 200}, true},   {"bottom-right pixel", {179, 229}, true},
+        {"centre", {140, 215}, true},           {"one pixel left", {99, 215}, false},
+        {"one pixel right", {180, 215}, false}, {"one pixel above", {140, 199}, false},
         {"one pixel below", {140, 230}, false},
     };
     int presses = 0;
@@ -58,10 +58,13 @@ TEST_F(GuiTest, DraggedWindowReturnsItsNewRectAndItsControlsMoveWithIt) {
     Rect windowRect{100, 100, 300, 200};
     int presses = 0;
     probe->draw = [&] {
-        windowRect = GUI::Window(7, windowRect, [&](int) {
-            presses += GUI::Button({20, 40, 100, 30}, "Inside") ? 1 : 0;
-            GUI::DragWindow();
-        }, "Settings");
+        windowRect = GUI::Window(
+            7, windowRect,
+            [&](int) {
+                presses += GUI::Button({20, 40, 100, 30}, "Inside") ? 1 : 0;
+                GUI::DragWindow();
+            },
+            "Settings");
     };
     gui.MoveMouse({0, 0});
 
@@ -85,9 +88,12 @@ TEST_F(GuiTest, WindowLiesOverControlsOutsideWindowsAndClipsItsOwn) {
     int under = 0, clipped = 0;
     probe->draw = [&] {
         under += GUI::Button({100, 100, 200, 100}, "Under") ? 1 : 0;
-        GUI::Window(1, {150, 120, 200, 150}, [&](int) {
-            clipped += GUI::Button({20, 160, 100, 30}, "Below the window") ? 1 : 0;
-        }, "Top");
+        GUI::Window(
+            1, {150, 120, 200, 150},
+            [&](int) {
+                clipped += GUI::Button({20, 160, 100, 30}, "Below the window") ? 1 : 0;
+            },
+            "Top");
     };
     gui.MoveMouse({0, 0});
     gui.Click({200, 150});  // inside both: the window takes it
@@ -96,7 +102,8 @@ TEST_F(GuiTest, WindowLiesOverControlsOutsideWindowsAndClipsItsOwn) {
     EXPECT_EQ(under, 1);
     gui.Click({200, 290});  // where the clipped button would be, below the window
     EXPECT_EQ(clipped, 0);
-    EXPECT_EQ(gui.Find(GuiDrawKind::Button, "Below the window"), nullptr) << "an item outside its window is not drawn";
+    EXPECT_EQ(gui.Find(GuiDrawKind::Button, "Below the window"), nullptr)
+        << "an item outside its window is not drawn";
 }
 
 TEST_F(GuiTest, TypingIntoAFocusedTextFieldChangesItsText) {
@@ -163,7 +170,8 @@ TEST_F(GuiTest, TintMultipliesWhatIsDrawn) {
         for (const ImDrawCmd& cmd : data->CmdLists[i]->CmdBuffer)
             if (cmd.TextureId == static_cast<ImTextureID>(white.get()))
                 for (unsigned k = 0; k < cmd.ElemCount; ++k) {
-                    const ImDrawVert& v = data->CmdLists[i]->VtxBuffer[data->CmdLists[i]->IdxBuffer[cmd.IdxOffset + k]];
+                    const ImDrawVert& v =
+                        data->CmdLists[i]->VtxBuffer[data->CmdLists[i]->IdxBuffer[cmd.IdxOffset + k]];
                     tinted += v.col == expected;
                     EXPECT_EQ(v.col, expected);
                 }
@@ -194,10 +202,13 @@ TEST_F(GuiTest, ToggleAndSliderFollowThePointer) {
 TEST_F(GuiTest, LayoutStacksControlsDownTheWindowInsideItsPadding) {
     const GUIStyle& w = GUI::skin().window;
     probe->draw = [&] {
-        GUI::Window(0, {400, 240, 175, 125}, [](int) {
-            GUILayout::Button("Single Race");
-            GUILayout::Button("Championships");
-        }, "Race Mode");
+        GUI::Window(
+            0, {400, 240, 175, 125},
+            [](int) {
+                GUILayout::Button("Single Race");
+                GUILayout::Button("Championships");
+            },
+            "Race Mode");
     };
     world.Step();
     const GuiDrawRecord* a = gui.Find(GuiDrawKind::Button, "Single Race");

@@ -1,8 +1,7 @@
 // The GUI drawn with a real GL context (a hidden window; Mesa's software renderer under Xvfb). Skips when no
 // context can be made, so machines without a display still pass.
-#include <epoxy/gl.h>
-
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include "platform/gui/GUI.h"
 #include "platform/gui/GuiProbe.h"
@@ -67,7 +66,9 @@ protected:
     std::vector<Color32> last_;
 };
 
-bool Near(Color32 a, Color32 b) { return std::abs(a.r - b.r) <= 4 && std::abs(a.g - b.g) <= 4 && std::abs(a.b - b.b) <= 4; }
+bool Near(Color32 a, Color32 b) {
+    return std::abs(a.r - b.r) <= 4 && std::abs(a.g - b.g) <= 4 && std::abs(a.b - b.b) <= 4;
+}
 
 TEST_F(GuiGLTest, PicturesAreDrawnUprightWhereAskedEachWithItsContentAtDrawTimeAndTinted) {
     // One swatch texture refilled between two buttons of the same pass shows both colours.

@@ -46,7 +46,8 @@ TEST(GuiSkin, BadContentIsRefusedWithThePlaceAndTheFault) {
         const char* fields;
         const char* message;
     } cases[] = {
-        {R"("skin": {"button": {"fontSiz": 3}})", "components[0].skin.button.fontSiz: unknown field \"fontSiz\""},
+        {R"("skin": {"button": {"fontSiz": 3}})",
+         "components[0].skin.button.fontSiz: unknown field \"fontSiz\""},
         {R"("skin": {"fontSize": 0})", "font size 0 is outside 1..256 pixels"},
         {R"("skin": {"label": {"alignment": "Middle"}})", "expected a text anchor"},
         {R"("skin": {"box": {"padding": [1, 2]}})", "[left, right, top, bottom]"},
@@ -57,7 +58,8 @@ TEST(GuiSkin, BadContentIsRefusedWithThePlaceAndTheFault) {
     for (const auto& c : cases) {
         TestWorld world;
         EXPECT_FALSE(world.Load(SceneWith(c.fields))) << c.fields;
-        EXPECT_TRUE(world.LogHas(c.message)) << c.fields << " should say: " << c.message << "\n" << (Log::Lines().empty() ? "" : Log::Lines().back());
+        EXPECT_TRUE(world.LogHas(c.message)) << c.fields << " should say: " << c.message << "\n"
+                                             << (Log::Lines().empty() ? "" : Log::Lines().back());
     }
 }
 
@@ -84,13 +86,15 @@ TEST(GuiSkin, SkinsAndFontsLoadFromTheStore) {
         EXPECT_EQ(Resources::Load<Font>("Fonts/Broken", &error), nullptr);
         EXPECT_NE(error.find("is not a TrueType or OpenType font"), std::string::npos) << error;
     }
-    Resources::SetRoots({fs::path(CHICANE_ASSET_DIR) / "resources", fs::path(CHICANE_GENERATED_DIR) / "resources"});
+    Resources::SetRoots(
+        {fs::path(CHICANE_ASSET_DIR) / "resources", fs::path(CHICANE_GENERATED_DIR) / "resources"});
     fs::remove_all(root);
 }
 
 TEST(GuiSkin, FontFieldsFallBackToTheSystemFacesOfTheirName) {
     TestWorld world;
-    ASSERT_TRUE(world.Load(SceneWith(R"("font": "Fonts/DejaVuSans-Bold", "skin": {"font": "Fonts/DejaVuSans-Bold"})")));
+    ASSERT_TRUE(world.Load(
+        SceneWith(R"("font": "Fonts/DejaVuSans-Bold", "skin": {"font": "Fonts/DejaVuSans-Bold"})")));
     auto* holder = world.Get<SkinHolder>("/Holder");
     ASSERT_TRUE(holder->font && holder->skin);
     EXPECT_FALSE(holder->font->builtIn());

@@ -11,11 +11,13 @@ namespace {
 // The showcase scene of assets/scenes loads, draws every kind of control, and its parts talk to each other.
 TEST(GuiDemoScene, LoadsAndDrawsEveryKindOfControl) {
     TestWorld world;
-    ASSERT_TRUE(world.engine().LoadFirstScene("GuiDemo")) << (Log::Lines().empty() ? "" : Log::Lines().back());
+    ASSERT_TRUE(world.engine().LoadFirstScene("GuiDemo"))
+        << (Log::Lines().empty() ? "" : Log::Lines().back());
     GuiDriver gui(world);
     world.Step(2);
-    for (GuiDrawKind k : {GuiDrawKind::Window, GuiDrawKind::Button, GuiDrawKind::Label, GuiDrawKind::TextField,
-                          GuiDrawKind::Toggle, GuiDrawKind::Texture, GuiDrawKind::Slider, GuiDrawKind::Box})
+    for (GuiDrawKind k :
+         {GuiDrawKind::Window, GuiDrawKind::Button, GuiDrawKind::Label, GuiDrawKind::TextField,
+          GuiDrawKind::Toggle, GuiDrawKind::Texture, GuiDrawKind::Slider, GuiDrawKind::Box})
         EXPECT_GT(gui.Count(k), 0u) << GuiDrawKindName(k);
     EXPECT_EQ(gui.Count(GuiDrawKind::Window), 2u);
 

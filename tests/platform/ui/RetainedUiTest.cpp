@@ -111,11 +111,11 @@ TEST_F(RetainedUiTest, SliderSetByCodeNotifiesItsListenersOncePerChange) {
     world.engine().RunGuiPass();
     EXPECT_EQ(heard.size(), 1u) << "drawing the slider again notifies nobody";
 
-    slider->SetValue(7);           // no change
-    slider->SetValue(6.6f);        // whole numbers: 7 again
+    slider->SetValue(7);     // no change
+    slider->SetValue(6.6f);  // whole numbers: 7 again
     slider->SetValueWithoutNotify(3);
     EXPECT_EQ(heard.size(), 1u);
-    slider->SetValue(42);          // clamped to the range
+    slider->SetValue(42);  // clamped to the range
     EXPECT_EQ(heard, (std::vector<float>{7, 10}));
     EXPECT_FLOAT_EQ(slider->value(), 10);
 
@@ -161,19 +161,23 @@ TEST_F(RetainedUiTest, CanvasScalesAndAnchorsItsElementsToTheScreen) {
         {1280, 720, {100, 100, 200, 50}, {1170, 660, 100, 50}, {110, 105, 100, 20}},
         {2560, 1440, {200, 200, 400, 100}, {2340, 1320, 200, 100}, {220, 210, 200, 40}},
         // Twice as wide, as high: the blend of width and height scales by sqrt(2).
-        {2560, 720, {141.42136f, 141.42136f, 282.84271f, 70.710678f}, {2404.4434f, 635.14722f, 141.42136f, 70.710678f},
+        {2560,
+         720,
+         {141.42136f, 141.42136f, 282.84271f, 70.710678f},
+         {2404.4434f, 635.14722f, 141.42136f, 70.710678f},
          {155.56349f, 148.49242f, 141.42136f, 28.284271f}},
     };
     for (const auto& c : cases) {
         Screen::SetSize(c.w, c.h);
         world.Step();
         auto near = [](const Rect& a, const Rect& b) {
-            return std::abs(a.x - b.x) < 0.01f && std::abs(a.y - b.y) < 0.01f && std::abs(a.width - b.width) < 0.01f &&
-                   std::abs(a.height - b.height) < 0.01f;
+            return std::abs(a.x - b.x) < 0.01f && std::abs(a.y - b.y) < 0.01f &&
+                   std::abs(a.width - b.width) < 0.01f && std::abs(a.height - b.height) < 0.01f;
         };
         EXPECT_TRUE(near(world.Get<Button>("/Canvas/Harbour")->screenRect(), c.button)) << c.w << "x" << c.h;
         EXPECT_TRUE(near(world.Get<Image>("/Canvas/Corner")->screenRect(), c.corner)) << c.w << "x" << c.h;
-        EXPECT_TRUE(near(world.Get<Text>("/Canvas/Harbour/Label")->screenRect(), c.label)) << c.w << "x" << c.h;
+        EXPECT_TRUE(near(world.Get<Text>("/Canvas/Harbour/Label")->screenRect(), c.label))
+            << c.w << "x" << c.h;
     }
     // Clicks follow the scaled layout.
     Screen::SetSize(2560, 1440);
