@@ -20,6 +20,8 @@ struct Store {
     sqlite3* db = nullptr;
     std::string path;
     bool opened = false;
+    bool readOnly = false;
+    bool writeFailed = false;  // said once per store, not once per write
 };
 Store g;
 
@@ -35,17 +37,31 @@ bool Exec(const char* sql) {
     return rc == SQLITE_OK;
 }
 
-bool TryOpen(const std::string& path, std::string& why) {
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    if (sqlite3_open_v2(path.c_str(), &g.db, flags, nullptr) != SQLITE_OK) {
+bool TryOpen(const std::string& path, std::string& why, bool readOnly = false) {
+    int flags = readOnly ? (SQLITE_OPEN_READONLY | SQLITE_OPEN_URI) : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    // A read-only store is opened as immutable: no journal or lock files need to be made beside it.
+    std::string name = path;
+    if (readOnly) {
+        std::string escaped;
+        for (char c : path) {
+            if (c == '%') escaped += "%25";
+            else if (c == '?') escaped += "%3f";
+            else if (c == '#') escaped += "%23";
+            else escaped += c;
+        }
+        name = "file:" + escaped + "?immutable=1";
+    }
+    if (sqlite3_open_v2(name.c_str(), &g.db, flags, nullptr) != SQLITE_OK) {
         why = g.db ? sqlite3_errmsg(g.db) : "cannot open";
         CloseDb();
         return false;
     }
     sqlite3_busy_timeout(g.db, 2000);
-    // WAL with full sync: each statement commits durably on its own, and a crash mid-write rolls back.
-    Exec("PRAGMA journal_mode=WAL");
-    Exec("PRAGMA synchronous=FULL");
+    if (!readOnly) {
+        // WAL with full sync: each statement commits durably on its own, and a crash mid-write rolls back.
+        Exec("PRAGMA journal_mode=WAL");
+        Exec("PRAGMA synchronous=FULL");
+    }
     sqlite3_stmt* st = nullptr;
     bool ok = sqlite3_prepare_v2(g.db, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
               sqlite3_step(st) == SQLITE_ROW &&
@@ -56,7 +72,7 @@ bool TryOpen(const std::string& path, std::string& why) {
         CloseDb();
         return false;
     }
-    if (!Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value)")) {
+    if (!readOnly && !Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value)")) {
         why = sqlite3_errmsg(g.db);
         CloseDb();
         return false;
@@ -68,6 +84,8 @@ void OpenAt(const std::string& path) {
     CloseDb();
     g.path = path;
     g.opened = true;
+    g.readOnly = false;
+    g.writeFailed = false;
     if (path == ":memory:") {
         std::string why;
         TryOpen(path, why);
@@ -78,6 +96,14 @@ void OpenAt(const std::string& path) {
     if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
     std::string why;
     if (TryOpen(path, why)) return;
+    // A store on a read-only disk or in a read-only folder is still read; changes are not kept.
+    std::string whyReadOnly;
+    if (fs::exists(p, ec) && TryOpen(path, whyReadOnly, true)) {
+        g.readOnly = true;
+        Log::Warning("Preferences: \"" + path + "\" cannot be written (" + why +
+                     "); the stored settings are read, changes made this run will not be kept");
+        return;
+    }
     // The store is unreadable: keep it for inspection under another name, start afresh.
     std::string aside = path + ".unreadable-" + std::to_string(std::time(nullptr));
     fs::rename(p, aside, ec);
@@ -113,20 +139,27 @@ struct Row {
     }
 };
 
+void WriteFailed(const std::string& key, const char* why) {
+    if (g.writeFailed) return;
+    g.writeFailed = true;
+    Log::Warning("Preferences: cannot write \"" + key + "\" to \"" + g.path + "\" (" + why +
+                 "); what was stored before is kept, changes made now may be lost");
+}
+
 void Write(const std::string& key, int kind, const std::function<void(sqlite3_stmt*)>& bind) {
     sqlite3* db = Db();
     if (!db) return;
+    if (g.readOnly) return;  // said once when the store was opened
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", -1, &st,
                            nullptr) != SQLITE_OK) {
-        Log::Warning(std::string("Preferences: cannot write \"") + key + "\": " + sqlite3_errmsg(db));
+        WriteFailed(key, sqlite3_errmsg(db));
         return;
     }
     sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(st, 2, kind);
     bind(st);
-    if (sqlite3_step(st) != SQLITE_DONE)
-        Log::Warning(std::string("Preferences: cannot write \"") + key + "\": " + sqlite3_errmsg(db));
+    if (sqlite3_step(st) != SQLITE_DONE) WriteFailed(key, sqlite3_errmsg(db));
     sqlite3_finalize(st);
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/engine/Log.h"
@@ -110,4 +111,77 @@ TEST(Prefs, AnUnreadableStoreIsMovedAsideAndTheGameStartsEmpty) {
     int aside = 0;
     for (auto& e : fs::directory_iterator(dir.path)) aside += e.path().filename().string().find("unreadable") != std::string::npos;
     EXPECT_EQ(aside, 1) << "the old file is kept for inspection";
+}
+
+TEST(Prefs, AnEmptyFileIsAnEmptyStore) {
+    TempDir dir;
+    Log::SetEcho(false);
+    std::string file = (dir.path / "prefs.sqlite").string();
+    std::ofstream(file).close();  // 0 bytes
+    Log::Clear();
+    Prefs::Open(file);
+    EXPECT_FALSE(Prefs::HasKey("PlayerName"));
+    Prefs::SetString("PlayerName", "Ana");
+    Prefs::Open(file);
+    EXPECT_EQ(Prefs::GetString("PlayerName"), "Ana");
+}
+
+namespace {
+// A small file system of our own (root only): a read-only one, or a full one.
+struct Mount {
+    fs::path dir;
+    bool ok = false;
+    explicit Mount(const char* size) {
+        dir = fs::temp_directory_path() / ("chicane-mnt-" + std::to_string(getpid()) + "-" + std::to_string(rand()));
+        fs::create_directories(dir);
+        ok = geteuid() == 0 && std::system(("mount -t tmpfs -o size=" + std::string(size) + " tmpfs " + dir.string() +
+                                            " 2>/dev/null").c_str()) == 0;
+    }
+    bool Run(const std::string& cmd) { return std::system(cmd.c_str()) == 0; }
+    ~Mount() {
+        Prefs::Close();
+        if (ok) Run("umount " + dir.string());
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+}  // namespace
+
+TEST(Prefs, AReadOnlyDiskKeepsTheStoredSettingsReadable) {
+    Mount m("1m");
+    if (!m.ok) GTEST_SKIP() << "needs root to mount a small file system";
+    Log::SetEcho(false);
+    std::string file = (m.dir / "prefs.sqlite").string();
+    Prefs::Open(file);
+    Prefs::SetString("PlayerName", "Ana");
+    Prefs::SetFloat("FXVolume", 0.5f);
+    Prefs::Close();
+    ASSERT_TRUE(m.Run("mount -o remount,ro " + m.dir.string()));
+    Log::Clear();
+    Prefs::Open(file);
+    EXPECT_EQ(Prefs::GetString("PlayerName"), "Ana");
+    EXPECT_EQ(Prefs::GetFloat("FXVolume"), 0.5f);
+    Prefs::SetString("PlayerName", "Bo");  // cannot be kept; nothing breaks
+    Prefs::SetInt("Control", 1);
+    EXPECT_EQ(Log::Count("Preferences:"), 1u) << "one line says what happened";
+    EXPECT_TRUE(fs::exists(file)) << "the store is not moved aside";
+}
+
+TEST(Prefs, AFullDiskLosesNothingStoredBefore) {
+    Mount m("160k");
+    if (!m.ok) GTEST_SKIP() << "needs root to mount a small file system";
+    Log::SetEcho(false);
+    std::string file = (m.dir / "prefs.sqlite").string();
+    Prefs::Open(file);
+    Prefs::SetString("PlayerName", "Ana");
+    Prefs::SetInt("Control", 2);
+    // Fill the disk, then keep writing.
+    m.Run("dd if=/dev/zero of=" + (m.dir / "filler").string() + " bs=4k 2>/dev/null");
+    Log::Clear();
+    for (int i = 0; i < 200; ++i) Prefs::SetString("Big" + std::to_string(i), std::string(4000, 'x'));
+    EXPECT_EQ(Log::Count("Preferences:"), 1u) << "the full disk is said once";
+    Prefs::Close();
+    Prefs::Open(file);
+    EXPECT_EQ(Prefs::GetString("PlayerName"), "Ana");
+    EXPECT_EQ(Prefs::GetInt("Control"), 2);
 }
