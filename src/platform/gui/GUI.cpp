@@ -21,17 +21,7 @@ constexpr ImGuiWindowFlags kWindowFlags = ImGuiWindowFlags_NoDecoration | ImGuiW
                                           ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground |
                                           ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav;
 
-GuiContext* Use(const char* caller) {
-    GuiSystem* system = GuiSystem::Current();
-    if (system) return system->Use(caller);
-    static bool warned = false;
-    if (!warned) {
-        warned = true;
-        Log::Error(std::string(caller) +
-                   " was called with no engine running; GUI controls are drawn from OnGUI()");
-    }
-    return nullptr;
-}
+GuiContext* Use(const char* caller) { return GuiSystem::Use(caller); }
 
 const GUIStyleState& PickState(const GUIStyle& s, bool on, bool hovered, bool held) {
     if (on) return held ? s.onActive : (hovered ? s.onHover : s.onNormal);

@@ -9,10 +9,7 @@
 
 namespace chicane {
 namespace {
-GuiContext* Use(const char* caller) {
-    GuiSystem* system = GuiSystem::Current();
-    return system ? system->Use(caller) : nullptr;
-}
+GuiContext* Use(const char* caller) { return GuiSystem::Use(caller); }
 }  // namespace
 
 Rect GUILayout::NextRect(const GUIStyle& style, std::string_view text, GUILayoutOptions o) {

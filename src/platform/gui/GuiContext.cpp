@@ -76,7 +76,9 @@ ImVec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 // ============================================================================================ pass and frame
 
-GuiContext::GuiContext() {
+GuiContext::GuiContext() = default;
+
+void GuiContext::CreateLibraryContext() {
     ImGuiContext* previous = ImGui::GetCurrentContext();
     im_ = ImGui::CreateContext();
     ImGui::SetCurrentContext(im_);
@@ -99,6 +101,7 @@ GuiContext::GuiContext() {
 }
 
 GuiContext::~GuiContext() {
+    if (!im_) return;
     ImGui::SetCurrentContext(im_);
     ReleaseGpu();
     ImGui::DestroyContext(im_);
@@ -112,6 +115,7 @@ void GuiContext::OpenPass() {
 bool GuiContext::EnsureFrame() {
     if (!passOpen_) return false;
     if (frameOpen_) return true;
+    if (!im_) CreateLibraryContext();  // on first use, so engines that never draw a control pay nothing
     ImGui::SetCurrentContext(im_);
     ImGuiIO& io = ImGui::GetIO();
     if (!wanted_.empty()) BuildFonts();

@@ -99,6 +99,7 @@ public:
     void ReleaseGpu();
 
 private:
+    void CreateLibraryContext();
     void FeedInput(ImGuiIO& io);
     void BuildFonts();
     ImTextureID TextureFor(Texture* tex);

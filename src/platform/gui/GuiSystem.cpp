@@ -1,11 +1,17 @@
 #include "platform/gui/GuiSystem.h"
 
+#include <set>
 #include <string>
 
 #include "platform/engine/Log.h"
 #include "platform/gui/GuiContext.h"
 
 namespace chicane {
+
+namespace {
+// Every engine has its GUI from the start, so no GUI call ever adds a subsystem while the engine walks them.
+const bool kStartupHook = (Engine::AddStartupHook([](Engine& e) { e.Service<GuiSystem>(); }), true);
+}  // namespace
 
 GuiSystem::GuiSystem() : ctx_(std::make_unique<GuiContext>()) {}
 GuiSystem::~GuiSystem() = default;
@@ -26,18 +32,17 @@ void GuiSystem::GuiBegin() { ctx_->OpenPass(); }
 void GuiSystem::GuiEnd() { ctx_->ClosePass(); }
 
 GuiContext* GuiSystem::Use(const char* caller) {
-    if (!ctx_->passOpen()) {
-        Engine* e = Engine::Current();
-        if (e && e->inGuiPass()) {
-            ctx_->OpenPass();  // this system was created during the pass
-        } else {
-            if (warned_.insert(caller).second)
-                Log::Error(std::string(caller) +
-                           " was called outside the GUI pass; draw controls from OnGUI()");
-            return nullptr;
-        }
+    Engine* e = Engine::Current();
+    GuiSystem* self = e ? e->FindService<GuiSystem>() : nullptr;
+    if (!e || !e->inGuiPass() || !self) {
+        static std::set<std::string> warnedWithoutGui;
+        std::set<std::string>& warned = self ? self->warned_ : warnedWithoutGui;
+        if (warned.insert(caller).second)
+            Log::Error(std::string(caller) + " was called outside the GUI pass; draw controls from OnGUI()");
+        return nullptr;
     }
-    return ctx_->EnsureFrame() ? ctx_.get() : nullptr;
+    if (!self->ctx_->passOpen()) self->ctx_->OpenPass();
+    return self->ctx_->EnsureFrame() ? self->ctx_.get() : nullptr;
 }
 
 const char* GuiDrawKindName(GuiDrawKind kind) {

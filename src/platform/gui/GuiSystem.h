@@ -4,8 +4,8 @@
 // and, only while a GL context exists (RenderDevice::IsAvailable()), draws the result over the frame.
 // Headless it does everything but draw. A pass in which nothing calls the GUI costs nothing.
 //
-// Every pass records a draw log (GuiDrawRecord per control) that tests read back; drawLog() is the log of
-// the last finished pass.
+// Every engine gets one at its construction (an engine start-up hook). Every pass records a draw log
+// (GuiDrawRecord per control) that tests read back; drawLog() is the log of the last finished pass.
 #include <memory>
 #include <set>
 #include <string>
@@ -23,7 +23,7 @@ public:
     GuiSystem();
     ~GuiSystem() override;
 
-    // The GUI of the current engine (created on first use); null when no engine runs.
+    // The GUI of the current engine; null when no engine runs.
     static GuiSystem* Current();
 
     // The controls drawn by the last finished GUI pass, in drawing order.
@@ -43,9 +43,9 @@ public:
     void GuiBegin() override;
     void GuiEnd() override;
 
-    // For GUI and GUILayout: the pass state, opening the pass on first use. Null (with one log line per
-    // misuse) when called outside the engine's GUI pass.
-    GuiContext* Use(const char* caller);
+    // For GUI and GUILayout: the current engine's pass state, the GUI frame begun on first use. Null
+    // (with one log line per caller and engine) when called outside the engine's GUI pass.
+    static GuiContext* Use(const char* caller);
 
 private:
     std::unique_ptr<GuiContext> ctx_;
