@@ -1,0 +1,56 @@
+#pragma once
+// Touch driving for the player's car: an accelerator and a brake pedal in the lower right corner, shift
+// paddles (up above down) at the left edge, and steering by tilting the device. Pedals are on or off
+// (0 or 1). With an automatic gearbox the pedals also drive backwards (holding the brake at standstill
+// selects reverse, where the pedals swap roles) and the car is held in neutral until the race starts.
+//
+// Rectangles are GUI coordinates (pixels from the top-left corner), recomputed from the screen size in
+// every GUI pass; touches count from the bottom edge and are turned into GUI coordinates. A touch lies in
+// a rectangle when left <= x < left + width and top <= y < top + height. Before the first GUI pass every
+// rectangle is empty, so no touch counts.
+#include <memory>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+
+namespace chicane {
+
+class CarInputs;
+class CarDrivetrain;
+class Texture2D;
+
+class AndroidPlayerControl : public Component {
+public:
+    Ref<CarInputs> carInputs;       // the car's input channel (same object), found before the first frame
+    Ref<CarDrivetrain> drivetrain;  // the car's drivetrain (same object), found before the first frame
+    // The control images, loaded before the first frame; a missing one leaves its area undrawn (its touch
+    // area still works).
+    std::shared_ptr<Texture2D> accelIcon, brakeIcon, pedalUpIcon, pedalDwnIcon;
+    Rect r;         // accelerator
+    Rect rforward;  // brake
+    Rect up;        // shift-up paddle
+    Rect down;      // shift-down paddle
+    // Game-clock time (s) the paddle window last started; a paddle acts when more than kPaddleWindow
+    // seconds have passed since.
+    float nextActionTime = 0;
+
+    static constexpr float kPaddleWindow = 0.3f;
+    // Below this speed (m/s) the pedals may move an automatic gearbox into or out of reverse.
+    static constexpr float kStandstill = 1.0f;
+
+    // The four areas on a screen of that size, pixels.
+    static Rect AccelRect(int screenWidth, int screenHeight);
+    static Rect BrakeRect(int screenWidth, int screenHeight);
+    static Rect ShiftUpRect(int screenWidth, int screenHeight);
+    static Rect ShiftDownRect(int screenWidth, int screenHeight);
+
+    void Start() override;   // finds the car's parts, loads the images, switches multi-touch on
+    void Update() override;  // touches to pedals, gears and paddles; tilt to steering; handbrake off
+    void OnGUI() override;   // sets the four rectangles and draws the images
+
+private:
+    void DriveFromTouches(CarInputs& inputs);
+};
+
+}  // namespace chicane

@@ -1,0 +1,20 @@
+#include "race/KeyPressFlipCurrentCar.h"
+
+#include "platform/engine/Input.h"
+#include "platform/engine/Registry.h"
+#include "platform/racing/DriverController.h"
+#include "platform/racing/RaceStats.h"
+
+namespace chicane {
+
+CHICANE_COMPONENT(KeyPressFlipCurrentCar) { c.Field("key", &KeyPressFlipCurrentCar::key); }
+
+void KeyPressFlipCurrentCar::Update() {
+    const RaceStats* stats = RaceStats::Instance();
+    DriverController* car = stats ? stats->currentCar() : nullptr;
+    if (!car) return;
+    if (Input::GetKey(key)) fliped = car->FlipCar();
+    if (!fliped) fliped = car->FlipCar();
+}
+
+}  // namespace chicane

@@ -1,0 +1,22 @@
+#pragma once
+// The spot where the camera's opening flight ends: the first frame the camera rig comes closer than
+// kTriggerDistance to this object, the shared initial-view flag is cleared (the racing package then counts
+// down and starts the race) and the component disables itself. A restart does not re-arm it.
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+
+namespace chicane {
+
+class CarCameraRig;
+
+class StartRaceAutomatically : public Component {
+public:
+    Ref<CarCameraRig> carCamera;  // from content; when empty, the first camera rig in the scene
+
+    static constexpr float kTriggerDistance = 10.0f;  // scene units; strictly closer than this fires
+
+    void Start() override;
+    void Update() override;
+};
+
+}  // namespace chicane

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/Input.h"
+#include "platform/gui/GuiSystem.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/racing/CarDrivetrain.h"
+#include "platform/racing/CarInputs.h"
+#include "platform/racing/RaceStats.h"
+#include "platform/render/Texture2D.h"
+#include "race/AndroidPlayerControl.h"
+#include "race/RaceTestSupport.h"
+
+namespace chicane::testing {
+namespace {
+
+// A car with the touch controls and no driver controller, so nothing else writes its pedals.
+struct TouchCar {
+    TestWorld world;
+    CarParts car;
+    AndroidPlayerControl* touch = nullptr;
+    explicit TouchCar(float dt = 1.0f / 60) : dt_(dt) {
+        EXPECT_TRUE(world.Load(Scene({Ground(), Stats(), Car("Car", {}, json::array({{{"class", "AndroidPlayerControl"}}}), false)})));
+        car = PartsOf(world, "/Car");
+        touch = world.Get<AndroidPlayerControl>("/Car");
+        Step();  // Start and the first GUI pass: the rectangles exist from now on
+    }
+    void Step(int frames = 1) { world.Step(frames, dt_); }
+    // Lets more than a second pass, then allows racing: the start-line gear no longer forces a gear.
+    void StartRace() {
+        world.StepSeconds(1.2f, dt_);
+        RaceStats::Instance()->AllowRacing();
+    }
+    // One frame with fingers on these GUI points, then they are lifted (in the next frame).
+    void Touch(std::initializer_list<Vector2> points) {
+        int finger = 0;
+        for (Vector2 p : points) TouchGui(world, finger++, p);
+        Step();
+    }
+    void Lift(std::initializer_list<Vector2> points) {
+        int finger = 0;
+        for (Vector2 p : points) ReleaseGui(world, finger++, p);
+        Step();
+    }
+    float dt_;
+};
+
+Vector2 Center(const Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+
+TEST(AndroidPlayerControl, RectanglesFollowTheScreenSizeAndTheFourImagesFillThem) {
+    struct Case {
+        int w, h;
+        Rect accel, brake, up, down;
+    } cases[] = {
+        {1280, 720, {1160, 610, 100, 100}, {1030, 610, 100, 100}, {25, 500, 100, 100}, {25, 620, 100, 100}},
+        {800, 480, {680, 370, 100, 100}, {550, 370, 100, 100}, {25, 260, 100, 100}, {25, 380, 100, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        TouchCar t;
+        Screen::SetSize(c.w, c.h);
+        t.Step();
+        EXPECT_EQ(t.touch->r, c.accel);
+        EXPECT_EQ(t.touch->rforward, c.brake);
+        EXPECT_EQ(t.touch->up, c.up);
+        EXPECT_EQ(t.touch->down, c.down);
+
+        std::vector<const GuiDrawRecord*> textures;
+        for (const auto& rec : GuiSystem::Current()->drawLog())
+            if (rec.kind == GuiDrawKind::Texture) textures.push_back(&rec);
+        ASSERT_EQ(textures.size(), 4u);
+        const Rect order[] = {c.accel, c.brake, c.up, c.down};
+        const Texture* images[] = {t.touch->accelIcon.get(), t.touch->brakeIcon.get(), t.touch->pedalUpIcon.get(),
+                                   t.touch->pedalDwnIcon.get()};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(textures[size_t(i)]->rect, order[i]);
+            ASSERT_NE(images[i], nullptr) << "the generated control images are missing";
+            EXPECT_EQ(textures[size_t(i)]->texture, images[i]);
+        }
+    }
+}
+
+TEST(AndroidPlayerControl, ATouchCountsOnARectanglesLeftAndTopEdgesButNotOnItsRightAndBottomEdges) {
+    // The accelerator is (1160, 610, 100, 100) on the 1280x720 screen.
+    struct Case {
+        const char* what;
+        Vector2 at;
+        bool throttle;
+    } cases[] = {
+        {"middle", {1210, 660}, true},        {"left edge", {1160, 660}, true},
+        {"top edge", {1210, 610}, true},      {"top-left corner", {1160, 610}, true},
+        {"right edge", {1260, 660}, false},   {"bottom edge", {1210, 710}, false},
+        {"just left of it", {1159.5f, 660}, false}, {"just inside the right edge", {1259.5f, 660}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TouchCar t;
+        t.Touch({c.at});
+        EXPECT_EQ(t.car.inputs->throttleInput(), c.throttle ? 1.0f : 0.0f);
+        EXPECT_EQ(t.car.inputs->brakeInput(), 0.0f);
+    }
+}
+
+TEST(AndroidPlayerControl, WithNoFingerOnlySteeringAndTheHandbrakeAreSent) {
+    TouchCar t;
+    t.car.inputs->SetThrottle(0.5f);
+    t.car.inputs->SetBrake(0.25f);
+    t.car.inputs->SetHandbrake(1);
+    const int gear = t.car.drivetrain->gear(), wanted = t.car.drivetrain->wantedGear();
+    Input::SetAcceleration({0.4f, -0.2f, -0.9f});
+    t.Step();
+    EXPECT_EQ(t.car.inputs->throttleInput(), 0.5f);
+    EXPECT_EQ(t.car.inputs->brakeInput(), 0.25f);
+    EXPECT_EQ(t.car.inputs->handbrakeInput(), 0.0f);
+    EXPECT_FLOAT_EQ(t.car.inputs->steeringInput(), 0.4f);
+    EXPECT_EQ(t.car.drivetrain->gear(), gear);
+    EXPECT_EQ(t.car.drivetrain->wantedGear(), wanted);
+}
+
+TEST(AndroidPlayerControl, PedalsSendOneOrZeroAndSwapRolesInReverseWithAnAutomaticGearbox) {
+    struct Case {
+        const char* what;
+        bool automatic;
+        int gear;
+        bool accel, brake;
+        float throttle, brakeOut;
+    } cases[] = {
+        {"accelerator", true, 2, true, false, 1, 0},
+        {"brake", true, 2, false, true, 0, 1},
+        {"both pedals", true, 2, true, true, 1, 1},
+        {"reverse: accelerator brakes", true, 0, true, false, 0, 1},
+        {"reverse: brake drives", true, 0, false, true, 1, 0},
+        {"manual gearbox in reverse keeps the roles", false, 0, true, false, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TouchCar t;
+        t.StartRace();
+        t.car.drivetrain->SetAutomatic(c.automatic);
+        t.car.drivetrain->SetGear(c.gear);
+        t.car.drivetrain->SetWantedGear(c.gear);
+        if (c.accel) TouchGui(t.world, 0, Center(t.touch->r));
+        if (c.brake) TouchGui(t.world, 1, Center(t.touch->rforward));
+        t.Step();
+        EXPECT_EQ(t.car.inputs->throttleInput(), c.throttle);
+        EXPECT_EQ(t.car.inputs->brakeInput(), c.brakeOut);
+    }
+}
+
+TEST(AndroidPlayerControl, AtAStandstillTheBrakeSelectsReverseAndTheAcceleratorSelectsFirst) {
+    struct Case {
+        const char* what;
+        int gear;
+        bool accel;
+        float speed;  // m/s forward when the touch comes
+        int wanted;
+    } cases[] = {
+        {"brake in neutral", 1, false, 0, 0},
+        {"brake in first", 2, false, 0, 0},
+        {"brake in first while rolling", 2, false, 5, 2},
+        {"accelerator in reverse", 0, true, 0, 2},
+        {"accelerator in reverse while rolling back", 0, true, -5, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TouchCar t;
+        t.StartRace();
+        t.car.drivetrain->SetGear(c.gear);
+        t.car.drivetrain->SetWantedGear(c.gear);
+        t.car.body->SetVelocity({0, 0, c.speed});
+        TouchGui(t.world, 0, Center(c.accel ? t.touch->r : t.touch->rforward));
+        t.Step();
+        EXPECT_EQ(t.car.drivetrain->wantedGear(), c.wanted);
+    }
+}
+
+TEST(AndroidPlayerControl, BeforeTheStartATouchHoldsAnAutomaticCarInNeutral) {
+    TouchCar t;
+    t.car.drivetrain->SetGear(2);
+    t.Touch({Center(t.touch->r)});
+    EXPECT_EQ(t.car.drivetrain->gear(), 1);
+    EXPECT_EQ(t.car.drivetrain->wantedGear(), 1);
+    // Even the brake at a standstill (which asks for reverse) ends in neutral.
+    t.Lift({Center(t.touch->r)});
+    t.Touch({Center(t.touch->rforward)});
+    EXPECT_EQ(t.car.drivetrain->gear(), 1);
+    EXPECT_EQ(t.car.drivetrain->wantedGear(), 1);
+
+    // A start within the first second of the clock engages first gear on every touch.
+    RaceStats::Instance()->AllowRacing();
+    ASSERT_LT(RaceStats::Instance()->raceStartTime(), 1.0f);
+    t.Step();
+    EXPECT_EQ(t.car.drivetrain->gear(), 2);
+}
+
+TEST(AndroidPlayerControl, AManualGearboxIsNeverForcedAtTheLine) {
+    TouchCar t;
+    t.car.drivetrain->SetAutomatic(false);
+    t.car.drivetrain->SetGear(4);
+    t.Touch({Center(t.touch->r)});
+    EXPECT_EQ(t.car.drivetrain->gear(), 4);
+}
+
+TEST(AndroidPlayerControl, AHeldPaddleShiftsWhenTheWindowRunsOutAndThenEveryFurtherWindow) {
+    // 0.04 s frames: the 0.3 s window runs out on the 8th frame after it started (0.32 s).
+    TouchCar t(0.04f);
+    t.car.drivetrain->SetAutomatic(false);
+    const int first = t.car.drivetrain->wantedGear();
+    TouchGui(t.world, 0, Center(t.touch->up));
+    std::vector<int> shiftFrames;
+    int last = first;
+    for (int frame = 2; frame <= 26; ++frame) {
+        t.Step();
+        if (int g = t.car.drivetrain->wantedGear(); g != last) {
+            shiftFrames.push_back(frame);
+            last = g;
+        }
+    }
+    EXPECT_EQ(shiftFrames, (std::vector<int>{9, 17, 25}));
+    EXPECT_EQ(last, first + 3);
+}
+
+TEST(AndroidPlayerControl, APaddleTapInsideTheWindowIsIgnoredAndAnyFingerResetsTheWindow) {
+    TouchCar t(0.04f);
+    t.car.drivetrain->SetAutomatic(false);
+    const int first = t.car.drivetrain->wantedGear();
+    // A finger off the paddles from frame 2 keeps resetting the window: at frames 9 and 17.
+    TouchGui(t.world, 0, {640, 200});
+    t.Step(16);  // through frame 17
+    // A two-frame tap at frames 18-19 lies inside the window that started at frame 17.
+    TouchGui(t.world, 1, Center(t.touch->down));
+    t.Step(2);
+    ReleaseGui(t.world, 1, Center(t.touch->down));
+    t.Step();
+    EXPECT_EQ(t.car.drivetrain->wantedGear(), first);
+    // Holding the paddle through the end of that window shifts once, at frame 25.
+    TouchGui(t.world, 1, Center(t.touch->down));
+    t.Step(4);  // frames 21-24
+    EXPECT_EQ(t.car.drivetrain->wantedGear(), first);
+    t.Step();  // frame 25
+    EXPECT_EQ(t.car.drivetrain->wantedGear(), first - 1);
+}
+
+TEST(AndroidPlayerControl, BothPaddlesInOneFrameShiftUpAndThenDown) {
+    // An automatic gearbox tells the order apart: up then down from first ends in neutral (down then up
+    // would end in second).
+    TouchCar t(0.04f);
+    t.StartRace();
+    ASSERT_EQ(t.car.drivetrain->gear(), 2);
+    TouchGui(t.world, 0, Center(t.touch->up));
+    TouchGui(t.world, 1, Center(t.touch->down));
+    int wanted = t.car.drivetrain->wantedGear();
+    for (int i = 0; i < 10 && wanted == 2; ++i) {
+        t.Step();
+        wanted = t.car.drivetrain->wantedGear();
+    }
+    EXPECT_EQ(wanted, 1);
+}
+
+TEST(AndroidPlayerControl, SeveralFingersWorkAtOnce) {
+    TouchCar t;
+    t.StartRace();
+    t.car.drivetrain->SetAutomatic(false);
+    const int first = t.car.drivetrain->wantedGear();
+    t.world.StepSeconds(0.4f);  // the paddle window has run out
+    t.Touch({Center(t.touch->r), {640, 100}, Center(t.touch->up)});
+    EXPECT_EQ(t.car.inputs->throttleInput(), 1.0f);
+    EXPECT_EQ(t.car.drivetrain->wantedGear(), first + 1);
+    EXPECT_TRUE(Input::multiTouchEnabled());
+}
+
+}  // namespace
+}  // namespace chicane::testing
