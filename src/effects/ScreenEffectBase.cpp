@@ -1,0 +1,37 @@
+#include "effects/ScreenEffectBase.h"
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/Shader.h"
+
+namespace chicane {
+
+ScreenEffectBase::ScreenEffectBase() = default;
+ScreenEffectBase::~ScreenEffectBase() = default;
+
+Material* ScreenEffectBase::material() {
+    if (!material_) {
+        material_ = std::make_unique<Material>(shader);
+        material_->name = className() + " (effect material)";
+    }
+    return material_.get();
+}
+
+void ScreenEffectBase::Start() {
+    const char* why = nullptr;
+    if (!RenderDevice::SupportsImageEffects())
+        why = "this device runs no screen effects";
+    else if (!shader)
+        why = "it has no shader";
+    else if (!shader->isSupported())
+        why = "this device cannot run its shader";
+    if (!why) return;
+    Log::Warning(className() + " on \"" + PathOf(gameObject()) + "\" is off: " + why);
+    SetEnabled(false);
+}
+
+void ScreenEffectBase::OnDisable() { material_.reset(); }
+
+}  // namespace chicane
