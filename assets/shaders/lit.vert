@@ -8,7 +8,7 @@
 #pragma property _Color 1 1 1 1
 #pragma property _Glossiness 0.25
 #pragma property _Specular 0.15
-#pragma property _NoiseScale 1.5
+#pragma property _NoiseScale 4
 #include "environment.glsl"
 layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;

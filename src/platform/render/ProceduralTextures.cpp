@@ -60,7 +60,8 @@ std::shared_ptr<Texture2D> Make(int size, const char* name, float (*value)(float
 
 std::shared_ptr<Texture2D> ProceduralTextures::Grain() {
     static std::shared_ptr<Texture2D> t = Make(128, "grain", [](float u, float v) {
-        return 0.5f + (Fbm(u, v, 8, 4, 11) - 0.5f) * 1.6f;
+        // Fine grain over a faint larger mottle, like asphalt or a mown field.
+        return 0.5f + (Fbm(u, v, 32, 2, 11) - 0.5f) * 1.4f + (Fbm(u, v, 4, 2, 5) - 0.5f) * 0.25f;
     });
     return t;
 }

@@ -32,6 +32,46 @@ Json FieldCodec<std::shared_ptr<Shader>>::Write(const std::shared_ptr<Shader>& v
 
 namespace {
 
+// Records made at run time have no name in the content. When a live object is copied (its fields
+// written and read back), they are named by a key valid for this run, so the copy shares them as the
+// original does.
+template <class T>
+struct RuntimeKeys {
+    std::map<std::string, std::weak_ptr<T>> byKey;
+    std::map<const T*, std::string> keyOf;
+    uint64_t next = 0;
+
+    std::string KeyFor(const std::shared_ptr<T>& v, const char* kind) {
+        if (auto it = keyOf.find(v.get()); it != keyOf.end()) {
+            auto alive = byKey[it->second].lock();
+            if (alive.get() == v.get()) return it->second;
+        }
+        std::string key = std::string("runtime:") + kind + ":" + std::to_string(++next);
+        // Forget keys of records that are gone, so the tables stay as small as what is alive.
+        std::erase_if(byKey, [&](auto& e) {
+            if (!e.second.expired()) return false;
+            std::erase_if(keyOf, [&](auto& k) { return k.second == e.first; });
+            return true;
+        });
+        byKey[key] = v;
+        keyOf[v.get()] = key;
+        return key;
+    }
+    std::shared_ptr<T> Find(const std::string& key) {
+        auto it = byKey.find(key);
+        return it == byKey.end() ? nullptr : it->second.lock();
+    }
+};
+
+RuntimeKeys<Mesh>& MeshKeys() {
+    static RuntimeKeys<Mesh> k;
+    return k;
+}
+RuntimeKeys<Material>& MaterialKeys() {
+    static RuntimeKeys<Material> k;
+    return k;
+}
+
 bool ReadMaterialObject(const Json& j, Material& m, ReadContext& ctx) {
     if (!j.is_object()) return ctx.Fail("expected a material object, got " + JsonTypeName(j));
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -105,6 +145,11 @@ bool FieldCodec<std::shared_ptr<Material>>::Read(const Json& j, std::shared_ptr<
         v = nullptr;
         return true;
     }
+    if (j.is_string() && j.get<std::string>().starts_with("runtime:")) {
+        v = MaterialKeys().Find(j.get<std::string>());
+        if (!v) return ctx.Fail("the material " + j.get<std::string>() + " no longer exists");
+        return true;
+    }
     if (j.is_string()) {
         std::string norm, error;
         std::filesystem::path file;
@@ -140,29 +185,7 @@ bool FieldCodec<std::shared_ptr<Material>>::Read(const Json& j, std::shared_ptr<
 Json FieldCodec<std::shared_ptr<Material>>::Write(const std::shared_ptr<Material>& v) {
     if (!v) return nullptr;
     if (auto it = Files().pathOf.find(v.get()); it != Files().pathOf.end()) return it->second;
-    Json j = Json::object();
-    if (v->shader()) j["shader"] = v->shader()->name();
-    if (!v->name.empty()) j["name"] = v->name;
-    if (v->renderQueueOverride >= 0) j["renderQueue"] = v->renderQueueOverride;
-    Json vectors = Json::object(), floats = Json::object(), textures = Json::object();
-    for (auto& p : v->properties()) {
-        const std::string& n = Shader::PropertyName(p.id);
-        if (p.kind == ShaderGlobals::Kind::Float) floats[n] = p.value.x;
-        else if (p.kind == ShaderGlobals::Kind::Vector) vectors[n] = Json::array({p.value.x, p.value.y, p.value.z, p.value.w});
-        else if (p.kind == ShaderGlobals::Kind::Texture) {
-            auto* t2 = dynamic_cast<Texture2D*>(p.texture.get());
-            if (t2 && !t2->path().empty()) textures[n] = t2->path();
-        }
-    }
-    if (!floats.empty()) j["floats"] = floats;
-    if (!vectors.empty()) j["vectors"] = vectors;
-    if (!textures.empty()) j["textures"] = textures;
-    if (!v->keywordIds().empty()) {
-        Json k = Json::array();
-        for (int id : v->keywordIds()) k.push_back(Shader::PropertyName(id));
-        j["keywords"] = k;
-    }
-    return j;
+    return MaterialKeys().KeyFor(v, "material");
 }
 
 bool FieldCodec<std::shared_ptr<Mesh>>::Read(const Json& j, std::shared_ptr<Mesh>& v, ReadContext& ctx) {
@@ -172,6 +195,11 @@ bool FieldCodec<std::shared_ptr<Mesh>>::Read(const Json& j, std::shared_ptr<Mesh
     }
     if (!j.is_string()) return ctx.Fail("expected a mesh name like \"Primitives/Cube\", got " + JsonTypeName(j));
     std::string name = j.get<std::string>();
+    if (name.starts_with("runtime:")) {
+        v = MeshKeys().Find(name);
+        if (!v) return ctx.Fail("the mesh " + name + " no longer exists");
+        return true;
+    }
     constexpr std::string_view kPrefix = "Primitives/";
     if (name.starts_with(kPrefix)) v = MeshBuilder::Primitive(std::string_view(name).substr(kPrefix.size()));
     if (!v) return ctx.Fail("no mesh named \"" + name + "\" (built-in: Primitives/Cube, Sphere, Cylinder, Plane, Quad)");
@@ -179,8 +207,9 @@ bool FieldCodec<std::shared_ptr<Mesh>>::Read(const Json& j, std::shared_ptr<Mesh
 }
 
 Json FieldCodec<std::shared_ptr<Mesh>>::Write(const std::shared_ptr<Mesh>& v) {
-    if (v && MeshBuilder::Primitive(v->name) == v) return "Primitives/" + v->name;
-    return nullptr;  // meshes built at run time are rebuilt by their builders
+    if (!v) return nullptr;
+    if (MeshBuilder::Primitive(v->name) == v) return "Primitives/" + v->name;
+    return MeshKeys().KeyFor(v, "mesh");
 }
 
 }  // namespace chicane

@@ -6,6 +6,8 @@
 //              "floats": {"_Glossiness": 0.8}, "colors": {"_EmissionColor": [0, 0, 0]},
 //              "vectors": {...}, "textures": {...}, "keywords": ["X"], "renderQueue": 3000, "name": "Paint"}
 //              or a string: the store path of a ".mat" file holding such an object (shared by every user)
+// Meshes and materials made at run time are written as "runtime:..." keys that only this run can read
+// back: copying a live object (Instantiate) then shares them with the original.
 #include <memory>
 
 #include "platform/engine/Registry.h"

@@ -320,27 +320,34 @@ bool Renderer::RenderShadows(const RenderView& view, const Environment& env, con
         shadowSoft_ = q.softShadows;
     }
 
-    // A light-space box around the part of the view that gets shadows, snapped to whole shadow texels so
-    // shadow edges do not crawl as the camera moves.
+    // A light-space square around the part of the view that gets shadows (the view's slice from the near
+    // plane to the shadow distance). Its side is rounded up to whole steps and its centre snapped to whole
+    // shadow texels, so shadow edges stay put while the camera moves and turns.
     float dist = std::max(10.0f, q.shadowDistance);
     float ty = std::tan(std::clamp(view.fieldOfView, 1.0f, 179.0f) * kDeg2Rad * 0.5f), tx = ty * aspect;
-    float half = dist * 0.5f;
-    float radius = std::sqrt(half * half + (dist * tx) * (dist * tx) + (dist * ty) * (dist * ty)) * 0.75f;
-    Vector3 fwd = view.rotation * Vector3::Forward();
-    Vector3 center = view.position + fwd * (half * 0.9f);
     Vector3 dir = env.sunDirection.Normalized();
     if (dir.SqrLength() == 0) dir = -Vector3::Up();
     RenderView light;
     light.rotation = Quaternion::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vector3::Forward() : Vector3::Up());
-    light.position = Vector3::Zero();
     Matrix4 lightView = light.ViewMatrix();
-    Vector3 c = lightView.MultiplyPoint(center);
-    float texel = 2.0f * radius / float(size);
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
+    Vector3 fwd = view.rotation * Vector3::Forward(), right = view.rotation * Vector3::Right(),
+            up = view.rotation * Vector3::Up();
+    Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (float z : {std::max(view.nearClip, 0.01f), dist})
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f}) {
+                Vector3 corner = view.position + fwd * z + right * (sx * z * tx) + up * (sy * z * ty);
+                Vector3 p = lightView.MultiplyPoint(corner);
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+            }
+    const float step = 4.0f;
+    float side = std::ceil(std::max(hi.x - lo.x, hi.y - lo.y) / step) * step;
+    float texel = side / float(size);
+    float cx = std::floor((lo.x + hi.x) * 0.5f / texel) * texel, cy = std::floor((lo.y + hi.y) * 0.5f / texel) * texel;
+    float halfSide = side * 0.5f;
     const float back = 200.0f;  // casters between the sun and the box (tall scenery)
-    Matrix4 lightProj = Matrix4::Ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - radius - back,
-                                       -c.z + radius);
+    Matrix4 lightProj = Matrix4::Ortho(cx - halfSide, cx + halfSide, cy - halfSide, cy + halfSide, -hi.z - back, -lo.z + 1);
     Matrix4 lightViewProj = lightProj * lightView;
 
     GLState::BindFramebuffer(shadowFbo_);

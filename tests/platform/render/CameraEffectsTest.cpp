@@ -159,6 +159,24 @@ TEST(RenderContent, MeshRenderersLoadPrimitivesAndMaterialsFromSceneFiles) {
     EXPECT_EQ(own->color(), (Color{1, 0, 0, 1}));
 }
 
+TEST(RenderContent, ACopyOfALiveObjectSharesTheMeshAndMaterialsMadeAtRunTime) {
+    testing::GLTestContext::Release();
+    TestWorld w;
+    auto* car = w.engine().CreateObject("Car");
+    auto* r = car->AddComponent<MeshRenderer>();
+    MeshBuilder b;
+    b.AddBox({}, {2, 1, 4});
+    r->mesh = b.Build("body");
+    r->SetMaterial(std::make_shared<Material>(Shader::Find("lit")));
+    SceneObject* copy = w.engine().Instantiate(*car);
+    ASSERT_TRUE(copy);
+    auto* rc = copy->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(rc);
+    EXPECT_EQ(rc->mesh, r->mesh);
+    ASSERT_EQ(rc->sharedMaterials.size(), 1u);
+    EXPECT_EQ(rc->sharedMaterials[0], r->sharedMaterials[0]);
+}
+
 TEST(RenderContent, BadRenderFieldsNameTheirPlaceAndAMissingShaderIsOnlyLogged) {
     testing::GLTestContext::Release();
     TestWorld w;
