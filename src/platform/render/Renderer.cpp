@@ -151,7 +151,11 @@ void Renderer::Render(const RenderView& view, const Environment& env, const std:
         Bounds wb = it.mesh->bounds().Transformed(it.localToWorld);
         if (!frustum.Visible(wb)) continue;
         Shader* shader = it.material->shader() ? it.material->shader().get() : Shader::Error().get();
-        float dist = Dot(wb.center - view.position, fwd);
+        // Distance to the nearest point of the box, so a big piece the camera stands on sorts first.
+        Vector3 d = wb.center - view.position;
+        Vector3 out{std::max(std::fabs(d.x) - wb.extents.x, 0.0f), std::max(std::fabs(d.y) - wb.extents.y, 0.0f),
+                    std::max(std::fabs(d.z) - wb.extents.z, 0.0f)};
+        float dist = it.material->renderQueue() >= RenderState::kTransparent ? Dot(d, fwd) : out.SqrLength();
         visible_.push_back({&it, shader, nullptr, it.material->renderQueue(), dist});
     }
     stats_.visible = int(visible_.size());
@@ -180,14 +184,14 @@ void Renderer::Render(const RenderView& view, const Environment& env, const std:
         v.program = v.shader->Program(v.item->material->keywordIds());
         if (!v.program) v.program = Shader::Error()->Program({});
     }
-    // Opaque: by queue, then program, material and mesh (fewest changes); transparent: far to near.
+    // Opaque: by queue, then near to far, so hidden pixels fail the depth test before they are shaded
+    // (what software renderers and phones spend their time on); transparent: far to near.
     auto split = std::partition(visible_.begin(), visible_.end(),
                                 [](const Visible& v) { return v.queue < RenderState::kTransparent; });
     std::sort(visible_.begin(), split, [](const Visible& a, const Visible& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.program != b.program) return a.program < b.program;
-        if (a.item->material != b.item->material) return a.item->material->serial() < b.item->material->serial();
-        return a.item->mesh < b.item->mesh;
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.program < b.program;
     });
     std::sort(split, visible_.end(), [](const Visible& a, const Visible& b) {
         if (a.queue != b.queue) return a.queue < b.queue;

@@ -292,6 +292,26 @@ TEST(MeshBuilding, BadIndicesAreRefusedAndAppendKeepsWindingUnderMirroring) {
     ExpectOutwardFacing(mirrored, {-10, 0, 0});
 }
 
+TEST(MeshBuilding, SplittingIntoCellsKeepsEveryTriangleInItsSubmeshAndCell) {
+    MeshBuilder b;
+    for (int i = 0; i < 10; ++i) {
+        b.SetSubmesh(i % 2);
+        b.AddBox({i * 30.0f + 5, 0, 5}, {2, 2, 2});
+    }
+    auto whole = b.Build("strip");
+    auto pieces = whole->SplitIntoCells(100);
+    ASSERT_EQ(pieces.size(), 3u);  // x 0..100, 100..200, 200..300
+    int triangles = 0;
+    for (auto& p : pieces) {
+        EXPECT_EQ(p->subMeshCount(), 2) << "every piece keeps the submesh numbering";
+        EXPECT_LE(p->bounds().max().x - p->bounds().min().x, 100.0f);
+        EXPECT_EQ(p->normals().size(), size_t(p->vertexCount()));
+        triangles += p->triangleCount();
+    }
+    EXPECT_EQ(triangles, whole->triangleCount());
+    EXPECT_TRUE(whole->SplitIntoCells(0).empty());
+}
+
 TEST(QualityLevels, SixNamedLevelsStepAndClamp) {
     QualitySettings::Reset();
     EXPECT_EQ(QualitySettings::names(),
