@@ -52,8 +52,12 @@ bool Near(Color32 a, Color32 b, int tol = 3) {
 // Every shader of the game, in every keyword combination, as GLSL 3.30 core and as GLSL ES 3.00.
 std::vector<std::string> AssetShaderNames() {
     std::vector<std::string> names;
-    for (auto& e : std::filesystem::directory_iterator(std::string(CHICANE_ASSET_DIR) + "/shaders"))
-        if (e.path().extension() == ".frag") names.push_back(e.path().stem().string());
+    std::filesystem::path root = std::string(CHICANE_ASSET_DIR) + "/shaders";
+    for (auto& e : std::filesystem::recursive_directory_iterator(root))
+        if (e.path().extension() == ".frag") {
+            std::filesystem::path rel = std::filesystem::relative(e.path(), root);
+            names.push_back((rel.parent_path() / rel.stem()).generic_string());
+        }
     std::sort(names.begin(), names.end());
     return names;
 }
