@@ -1,0 +1,31 @@
+#pragma once
+// The binding surface of a race scene's retained-UI buttons: restart the race, back to the main menu,
+// on to the next championship track, and the next camera view. Each does nothing when what it acts on
+// (grid placer, championship system, camera rig) is missing.
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+
+namespace chicane {
+
+class CarCameraRig;
+
+class InGameUIManager : public Component {
+public:
+    Ref<CarCameraRig> carCam;   // the race's camera rig, found before the first frame; not owned
+    std::string mainMenuScene;  // loaded by ReturnToMainMenu when no championship system exists
+
+    // Every car back on the starting grid, placed automatically, and the race statistics start over.
+    void RestartRace();
+    // The championship system leaves the championship and loads its menu; without one, mainMenuScene.
+    void ReturnToMainMenu();
+    // The championship's next track (the championship system logs when there is none).
+    void NextRace();
+    // The camera rig's next view of the car it follows.
+    void CycleCameraCarView();
+
+    void Start() override;
+};
+
+}  // namespace chicane

@@ -1,0 +1,89 @@
+#include "shell/MainMenuUIMAnager.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Registry.h"
+#include "platform/ui/Slider.h"
+#include "shell/MenuManager.h"
+
+namespace chicane {
+
+CHICANE_COMPONENT(MainMenuUIMAnager) {
+    c.Field("FXVolSlider", &MainMenuUIMAnager::FXVolSlider);
+    c.Field("MusicVolSlider", &MainMenuUIMAnager::MusicVolSlider);
+    c.Call("FXVolume", &MainMenuUIMAnager::SetFXVolume);
+    c.Call("MusicVolume", &MainMenuUIMAnager::SetMusicVolume);
+    c.Call("UpdateSlidersValues", &MainMenuUIMAnager::UpdateSlidersValues);
+    c.Call("SaveSettings", &MainMenuUIMAnager::SaveSettings);
+    c.Call("SetTrack", &MainMenuUIMAnager::SetTrack);
+    c.Call("LoadSelectedTrack", &MainMenuUIMAnager::LoadSelectedTrack);
+    c.Call("GoToCarSelectionScene", &MainMenuUIMAnager::GoToCarSelectionScene);
+    c.Call("SetPlayerName", &MainMenuUIMAnager::SetPlayerName);
+    c.Call("SetChampionShipToRace", &MainMenuUIMAnager::SetChampionShipToRace);
+    c.Call("SetPlayerTeam", &MainMenuUIMAnager::SetPlayerTeam);
+    c.Call("Quit", &MainMenuUIMAnager::Quit);
+    c.Call("GoToMainMenuScene", &MainMenuUIMAnager::GoToMainMenuScene);
+}
+
+void MainMenuUIMAnager::Awake() {
+    MenuManager* manager = MenuManager::Instance();
+    if (!manager) return;
+    manager->fxVolSlider = FXVolSlider;
+    manager->musicVolSlider = MusicVolSlider;
+    manager->UpdateSlidersValues();
+}
+
+void MainMenuUIMAnager::SetFXVolume(float volume) {
+    if (MenuManager* m = MenuManager::Instance()) m->SetFXVolume(volume);
+}
+
+void MainMenuUIMAnager::SetMusicVolume(float volume) {
+    if (MenuManager* m = MenuManager::Instance()) m->SetMusicVolume(volume);
+}
+
+void MainMenuUIMAnager::UpdateSlidersValues() {
+    if (MenuManager* m = MenuManager::Instance()) m->UpdateSlidersValues();
+}
+
+void MainMenuUIMAnager::SaveSettings() {
+    if (MenuManager* m = MenuManager::Instance()) m->SaveSettings();
+}
+
+void MainMenuUIMAnager::SetTrack(const std::string& trackname) {
+    if (MenuManager* m = MenuManager::Instance()) m->SetTrack(trackname);
+}
+
+void MainMenuUIMAnager::LoadSelectedTrack() {
+    if (MenuManager* m = MenuManager::Instance()) m->LoadSelectedTrack();
+}
+
+void MainMenuUIMAnager::GoToCarSelectionScene() {
+    if (MenuManager* m = MenuManager::Instance()) LoadScene(m->carChooseSceneName);
+}
+
+void MainMenuUIMAnager::SetPlayerName(const std::string& playerName) {
+    if (MenuManager* m = MenuManager::Instance()) m->SetPlayerName(playerName);
+}
+
+std::string MainMenuUIMAnager::GetCurrentPlayerName() const {
+    MenuManager* m = MenuManager::Instance();
+    return m ? m->GetCurrentPlayerName() : std::string();
+}
+
+void MainMenuUIMAnager::SetChampionShipToRace(int championship) {
+    if (MenuManager* m = MenuManager::Instance()) m->SetChampionShipToRace(championship);
+}
+
+void MainMenuUIMAnager::SetPlayerTeam(int team) {
+    if (MenuManager* m = MenuManager::Instance()) m->SetPlayerTeam(team);
+}
+
+void MainMenuUIMAnager::Quit() {
+    if (MenuManager::Instance()) Application::Quit();
+}
+
+void MainMenuUIMAnager::GoToMainMenuScene() {
+    if (MenuManager* m = MenuManager::Instance()) LoadScene(m->mainMenuSceneName);
+}
+
+}  // namespace chicane

@@ -1,0 +1,43 @@
+#pragma once
+// The pause menu of a race, drawn in the GUI pass. "escape" pauses (master volume 0, then time scale 0)
+// and resumes (time scale 1, then master volume 1); there is no resume button. While paused a box in the
+// middle of the screen offers "Main Menu", "Change Graphics Quality" (a list of the six quality levels to
+// the right of the box) and "Quit Game".
+//
+// The menu also sets the shared GUI skin's box and button font to pauseMenuFont and the button font size
+// to fontSize in every GUI pass, paused or not, so other components drawing with the skin get them too.
+#include <memory>
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+
+namespace chicane {
+
+class Font;
+
+class PauseMenu : public Component {
+public:
+    std::string mainMenuSceneName;        // loaded by "Main Menu" (time scale and master volume stay at 0)
+    std::shared_ptr<Font> pauseMenuFont;  // box and button font of the GUI skin (none: the default face)
+    int fontSize = 16;                    // button font size of the GUI skin, pixels
+    bool pauseEnabled = false;            // true while the game is paused
+    bool showGraphicsDropDown = false;    // true while the list of quality levels is shown
+
+    // The labels of the quality levels' buttons, in level index order.
+    static constexpr const char* kQualityLabels[6] = {"Fastest", "Fast",      "Simple",
+                                                      "Good",    "Beautiful", "Fantastic"};
+
+    // Rectangles on a screen of that size (W2, H2 are the integer halves of its width and height).
+    static Rect BoxRect(int screenWidth, int screenHeight);
+    static Rect MainMenuRect(int screenWidth, int screenHeight);
+    static Rect GraphicsQualityRect(int screenWidth, int screenHeight);
+    static Rect QuitRect(int screenWidth, int screenHeight);
+    static Rect QualityLevelRect(int screenWidth, int screenHeight, int level);
+
+    void Start() override;   // running and audible, whatever an earlier scene left behind
+    void Update() override;  // "escape" pauses and resumes
+    void OnGUI() override;
+};
+
+}  // namespace chicane

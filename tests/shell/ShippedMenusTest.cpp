@@ -1,0 +1,176 @@
+// The shipped start-up, placeholder selection and main-menu scenes, driven as a player would.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "championship/ChampionShipSystem.h"
+#include "platform/engine/Prefs.h"
+#include "platform/racing/RaceSetup.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "shell/MenuManager.h"
+#include "shell/ShellTestSupport.h"
+#include "support/GuiDriver.h"
+
+namespace chicane::testing {
+namespace {
+
+const char* const kTracks[] = {"Track_Harbour", "Track_Canyon", "Track_Forest", "Track_Speedway"};
+
+class ShippedMenus : public ::testing::Test {
+protected:
+    void SetUp() override { Boot(); }
+    // The game as it starts: the start-up scene, with stand-in track scenes to race into.
+    void Boot() {
+        std::string error;
+        ASSERT_TRUE(world->engine().LoadFirstScene("Startup", &error)) << error;
+        for (const char* track : kTracks) world->AddScene(track, EmptyScene());
+        world->Step();
+        manager = MenuManager::Instance();
+        ASSERT_NE(manager, nullptr);
+    }
+    void OpenMainMenu() {
+        world->engine().LoadScene("MainMenu");
+        world->Step(2);  // the load, then the menu's first frame
+        ASSERT_EQ(world->engine().activeSceneName(), "MainMenu");
+    }
+    Rect ButtonRect(const std::string& text) const {
+        const GuiDrawRecord* r = gui->Find(GuiDrawKind::Button, text);
+        EXPECT_NE(r, nullptr) << "no button \"" << text << "\" on screen";
+        return r ? r->rect : Rect{};
+    }
+    void ClickButton(const std::string& text) { gui->ClickRect(ButtonRect(text)); }
+    Slider* MenuSlider(const char* name) const { return world->Get<Slider>(std::string("/Canvas/") + name); }
+
+    ShippedResources content;
+    std::unique_ptr<TestWorld> world = std::make_unique<TestWorld>();
+    std::unique_ptr<GuiDriver> gui = std::make_unique<GuiDriver>(*world);
+    MenuManager* manager = nullptr;
+};
+
+TEST_F(ShippedMenus, TheLogoLeadsToTheSelectionPlaceholderWhichLeadsToTheMainMenu) {
+    world->StepSeconds(11.0f);
+    world->Step(2);
+    ASSERT_EQ(world->engine().activeSceneName(), "CarChooseScene");
+    const auto* explanation = world->Get<Text>("/Canvas/Explanation");
+    ASSERT_NE(explanation, nullptr);
+    EXPECT_NE(explanation->text.find("showroom"), std::string::npos);
+    ClickButton("Main Menu");
+    EXPECT_EQ(world->engine().activeSceneName(), "MainMenu");
+    EXPECT_EQ(MenuManager::Instance(), manager);  // the start-up scene's manager lives on
+}
+
+TEST_F(ShippedMenus, TheMenuHandsItsSlidersToTheManagerAndTheyShowTheVolumes) {
+    Prefs::SetFloat("FXVolume", 0.25f);
+    Prefs::SetFloat("MusicVolume", 0.5f);
+    OpenMainMenu();
+    EXPECT_EQ(manager->fxVolSlider.get(), MenuSlider("FXSlider"));
+    EXPECT_EQ(manager->musicVolSlider.get(), MenuSlider("MusicSlider"));
+    EXPECT_EQ(MenuSlider("FXSlider")->value(), 0.25f);
+    EXPECT_EQ(MenuSlider("MusicSlider")->value(), 0.5f);
+    EXPECT_EQ(MenuSlider("FXSlider")->minValue, 0.0f);
+    EXPECT_EQ(MenuSlider("FXSlider")->maxValue, 1.0f);
+}
+
+TEST_F(ShippedMenus, OpeningTheMenuAgainHandsOverTheNewSlidersShowingTheCurrentVolumes) {
+    OpenMainMenu();
+    Ref<Slider> oldFx = MenuSlider("FXSlider");
+    manager->SetFXVolume(0.3f);
+    manager->SetMusicVolume(0.6f);
+    OpenMainMenu();
+    EXPECT_FALSE(oldFx);
+    ASSERT_NE(manager->fxVolSlider.get(), nullptr);
+    EXPECT_EQ(manager->fxVolSlider.get(), MenuSlider("FXSlider"));
+    EXPECT_EQ(MenuSlider("FXSlider")->value(), 0.3f);
+    EXPECT_EQ(MenuSlider("MusicSlider")->value(), 0.6f);
+}
+
+TEST_F(ShippedMenus, TheSlidersWriteTheVolumesAndShowingAValueWritesItBackOnce) {
+    OpenMainMenu();
+    VolumeEvents events;
+    MenuSlider("FXSlider")->SetValue(0.4f);  // as a drag does
+    MenuSlider("MusicSlider")->SetValue(0.7f);
+    EXPECT_EQ(manager->FXVolume(), 0.4f);
+    EXPECT_EQ(manager->MusicVolume(), 0.7f);
+    EXPECT_EQ(events.TakeAll(), (std::vector<VolumeEvents::Entry>{{"fx", 0.4f}, {"music", 0.7f}}));
+    manager->SetFXVolume(0.3f);
+    manager->UpdateSlidersValues();
+    EXPECT_EQ(events.TakeAll(), (std::vector<VolumeEvents::Entry>{{"fx", 0.3f}, {"fx", 0.3f}}));
+}
+
+TEST_F(ShippedMenus, EachQuickRaceButtonStartsASingleRaceOnItsTrack) {
+    const char* const labels[] = {"Harbour Loop", "Canyon Run", "Forest Rally", "Speedway Oval"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(labels[i]);
+        OpenMainMenu();
+        manager->SetChampionShipToRace(0);  // a championship chosen earlier is left by a quick race
+        ClickButton(labels[i]);
+        EXPECT_EQ(ChampionShipSystem::currentChampionShip, nullptr);
+        EXPECT_EQ(RaceSetup::Instance()->trackToRace, kTracks[i]);
+        EXPECT_EQ(world->engine().activeSceneName(), kTracks[i]);
+    }
+}
+
+TEST_F(ShippedMenus, ATeamThenAChampionshipStartsItsFirstTrackWithThatTeam) {
+    OpenMainMenu();
+    ClickButton("Forest Vipers");
+    EXPECT_EQ(manager->teamSelectedByPlayer, 2);
+    EXPECT_EQ(ChampionShipSystem::Instance()->playerSelectedTeam, 2);
+    ClickButton("Mountain Series");
+    ChampionShipSystem* system = ChampionShipSystem::Instance();
+    EXPECT_EQ(ChampionShipSystem::currentChampionShip, system->championShipData[1]);
+    EXPECT_EQ(world->engine().activeSceneName(), "Track_Canyon");
+    EXPECT_EQ(RaceSetup::Instance()->laps, 4);
+}
+
+TEST_F(ShippedMenus, CarSelectionQuitAndBackAgain) {
+    OpenMainMenu();
+    ClickButton("Car Selection");
+    EXPECT_EQ(world->engine().activeSceneName(), "CarChooseScene");
+    world->Step();
+    ClickButton("Main Menu");
+    EXPECT_EQ(world->engine().activeSceneName(), "MainMenu");
+    world->Step();
+    EXPECT_FALSE(Application::quitRequested());
+    ClickButton("Quit");
+    EXPECT_TRUE(Application::quitRequested());
+}
+
+// The name and volumes set in the menu and saved are there again after the program restarts.
+TEST_F(ShippedMenus, NameAndVolumesSavedInTheMenuAreBackInTheNextRun) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("chicane-shell-menu-" + std::to_string(getpid()) + ".sqlite");
+    std::filesystem::remove(file);
+    std::string typedName;
+    {
+        Prefs::Open(file.string());
+        OpenMainMenu();
+        const Rect field = world->Get<InputField>("/Canvas/PlayerName")->screenRect();
+        gui->Click(Vector2{field.x + field.width - 4, field.y + field.height * 0.5f});  // caret at the end
+        gui->Type("Zed");
+        typedName = world->Get<InputField>("/Canvas/PlayerName")->text();
+        EXPECT_EQ(typedName, "PlayerZed");
+        EXPECT_EQ(RaceSetup::Instance()->playerName, typedName);
+        MenuSlider("FXSlider")->SetValue(0.35f);
+        MenuSlider("MusicSlider")->SetValue(0.65f);
+        ClickButton("Save");
+    }
+    gui.reset();
+    world.reset();  // the program ends and starts again
+    world = std::make_unique<TestWorld>();
+    gui = std::make_unique<GuiDriver>(*world);
+    Prefs::Open(file.string());
+    Boot();
+    OpenMainMenu();
+    EXPECT_EQ(world->Get<InputField>("/Canvas/PlayerName")->text(), typedName);
+    EXPECT_EQ(RaceSetup::Instance()->playerName, typedName);
+    EXPECT_EQ(MenuSlider("FXSlider")->value(), 0.35f);
+    EXPECT_EQ(MenuSlider("MusicSlider")->value(), 0.65f);
+    Prefs::OpenInMemory();
+    std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace chicane::testing
