@@ -1,0 +1,243 @@
+// The GUI pass of the selection screen: the seven windows and the three free buttons. Everything a window
+// writes without a press (the clamps, trackToRace, playerName, automaticGearShifting, the system's
+// playerSelectedTeam) is written on every pass, since the pass may run several times per frame.
+#include <algorithm>
+
+#include "championship/ChampionShipSystem.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
+#include "platform/gui/GUI.h"
+#include "platform/gui/GUILayout.h"
+#include "platform/gui/GUISkin.h"
+#include "platform/racing/RaceSetup.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/Texture2D.h"
+#include "selection/ChooseCar.h"
+#include "selection/ShadowAndOutline.h"
+
+namespace chicane {
+
+namespace {
+constexpr int kGridColumns = 5;
+
+// Where an arrow button stands: its lower-right corner at fractions of the screen, kept on screen.
+Rect ArrowRect(int W, int H, Vector2 pos, Vector2 size) {
+    return {std::max(0.0f, float(W) * pos.x - size.x), std::max(0.0f, float(H) * pos.y - size.y), size.x, size.y};
+}
+}  // namespace
+
+void ChooseCar::ShadowLabel(const Rect& r, std::string_view text) {
+    ShadowAndOutline::DrawShadow(r, text, GUI::skin().label, Color::White(), Color::Black(), {2, 2});
+}
+
+int ChooseCar::PickerGrid(const std::vector<std::string>& names, const std::vector<Texture2D*>& pictures) {
+    int picked = -1;
+    for (size_t k = 0; k < names.size(); ++k) {
+        const float c = float(k % kGridColumns), r = float(k / kGridColumns);
+        ShadowLabel({110 * c + 20, 145 * r + 50, 100, 35}, names[k]);
+        if (GUI::Button({110 * c + 15, 145 * r + 75, 100, 100}, k < pictures.size() ? pictures[k] : nullptr))
+            picked = static_cast<int>(k);
+    }
+    return picked;
+}
+
+Texture2D* ChooseCar::Icon(const std::string& path) {
+    if (path.empty()) return nullptr;
+    auto it = icons_.find(path);
+    if (it == icons_.end()) {
+        std::string error;
+        auto image = Resources::Load<Texture2D>(path, &error);
+        if (!image) Log::Warning("Picture \"" + path + "\" not shown: " + error);
+        it = icons_.emplace(path, std::move(image)).first;
+    }
+    return it->second.get();
+}
+
+void ChooseCar::OnGUI() {
+    GUI::SetSkin(myGuiSkin);
+    if (!loadedStettings) return;
+    const int W = Screen::width(), H = Screen::height();
+    switch (menuSelection) {
+        case 0:
+            if (haveChampionShip && typeOfRaceSelected == 0) {
+                raceModeWindowRect = GUI::Window(0, raceModeWindowRect, [this](int id) { RaceModeWindow(id); },
+                                                 "Race Mode");
+            } else {
+                menuSelection = 1;
+            }
+            break;
+        case 1:
+            if (carChoosen) break;
+            if (GUI::Button({float(W / 2 - 100), float(H / 2) + float(H / 2) / 1.5f, 150, 50}, "Continue"))
+                ConfirmCar();
+            if (buttonLeft && GUI::Button(ArrowRect(W, H, buttonLeftPos, buttonLeftSize), buttonLeft.get()))
+                PreviousCar();
+            if (buttonRight && GUI::Button(ArrowRect(W, H, buttonRightPos, buttonRightSize), buttonRight.get()))
+                NextCar();
+            chooseColorWindowRect = GUI::Window(1, chooseColorWindowRect,
+                                                [this](int id) { ColorSelectionWindow(id); }, "Choose Color");
+            raceSettingsWindowRect = GUI::Window(2, raceSettingsWindowRect,
+                                                 [this](int id) { RaceSettingsWindow(id); }, "Race Settings");
+            break;
+        case 2:
+            if (typeOfRaceSelected == 2) {
+                championshipChooseWindowRect =
+                    GUI::Window(6, championshipChooseWindowRect, [this](int id) { ChampionshipSelectionWindow(id); },
+                                "Select Championship");
+                graphicsQualityWindowRect = GUI::Window(3, graphicsQualityWindowRect,
+                                                        [this](int id) { GraphicsQualityWindow(id); },
+                                                        "Graphics Settings");
+                if (champSystem) champSystem->playerSelectedTeam = teamSelectedByPlayer;
+            } else {
+                // Race type 1, and also race type 0, which a single-race showroom reaches after Escape and
+                // a new confirmation: the course choice, so the screen always offers a way on.
+                trackChooseWindowRect = GUI::Window(4, trackChooseWindowRect,
+                                                    [this](int id) { TrackChooseWindow(id); }, "Select Course");
+                graphicsQualityWindowRect = GUI::Window(3, graphicsQualityWindowRect,
+                                                        [this](int id) { GraphicsQualityWindow(id); },
+                                                        "Graphics Settings");
+            }
+            break;
+        case 3:
+            teamChooseWindowRect = GUI::Window(5, teamChooseWindowRect, [this](int id) { TeamSelectionWindow(id); },
+                                               "Select Team");
+            break;
+        default:
+            break;
+    }
+}
+
+void ChooseCar::RaceModeWindow(int) {
+    if (GUILayout::Button("Single Race")) {
+        typeOfRaceSelected = 1;
+        menuSelection = 1;
+        UpdateCarListSingleRace();
+        carSelected = 0;
+        carSelection(0, transform().localRotation);
+    }
+    if (GUILayout::Button("Championships")) {
+        typeOfRaceSelected = 2;
+        menuSelection = 3;
+    }
+    GUI::DragWindow();
+}
+
+void ChooseCar::ColorSelectionWindow(int) {
+    RaceSetup& setup = *loadedStettings;
+    for (size_t i = 0; i < setup.carAiColors.size(); ++i) {
+        const Color32 colour = setup.carAiColors[i];
+        std::fill(swatchPixels_.begin(), swatchPixels_.end(), colour);
+        texture->SetPixels32(swatchPixels_);
+        texture->Apply();
+        if (GUI::Button({35.0f * float(i) + 10, 55, 35, 35}, texture.get())) {
+            ChangeCarColor(colour);
+            if (!setup.selectedCarColor.empty()) setup.selectedCarColor[0] = colour;
+        }
+    }
+    GUI::DragWindow();
+}
+
+void ChooseCar::RaceSettingsWindow(int) {
+    RaceSetup& setup = *loadedStettings;
+    ShadowLabel({15, 80, 130, 35}, "No. Opponents");
+    if (GUI::Button({190, 80, 30, 30}, "-")) --setup.numberOfAiCars;
+    if (GUI::Button({230, 80, 30, 30}, "+")) ++setup.numberOfAiCars;
+    setup.numberOfAiCars = std::clamp(setup.numberOfAiCars, 1, 10);
+    ShadowLabel({140, 80, 25, 35}, std::to_string(setup.numberOfAiCars));
+
+    ShadowLabel({15, 120, 120, 35}, "No. Laps");
+    if (GUI::Button({190, 120, 30, 30}, "-")) --setup.laps;
+    if (GUI::Button({230, 120, 30, 30}, "+")) ++setup.laps;
+    setup.laps = std::clamp(setup.laps, 2, 100);
+    ShadowLabel({140, 120, 25, 35}, std::to_string(setup.laps));
+
+    ShadowLabel({15, 175, 100, 35}, "Name:");
+    setup.playerName = GUI::TextField({80, 175, 150, 40}, setup.playerName);
+    ShadowLabel({15, 200, 100, 35}, "Auto-Shifting");
+    setup.automaticGearShifting = GUI::Toggle({100, 210, 100, 35}, setup.automaticGearShifting, "");
+    ShadowLabel({15, 225, 250, 100}, "Press Enter To Select Current Car \nUse arrows keys to \n  change cars");
+    GUI::DragWindow();
+}
+
+void ChooseCar::GraphicsQualityWindow(int) {
+    if (GUI::Button({15, 50, 30, 30}, "+")) QualitySettings::IncreaseLevel(true);
+    if (GUI::Button({15, 80, 30, 30}, "-")) QualitySettings::DecreaseLevel(true);
+    ShadowLabel({60, 50, 150, 250}, "Current Setting: \n" + QualitySettings::CurrentName());
+    GUI::DragWindow();
+}
+
+void ChooseCar::TrackChooseWindow(int) {
+    if (trackNamesForUI.size() < trackNames.size() || trackImages.size() < trackNames.size())
+        WarnOnce("courses", "The course lists are shorter than trackNames (" + std::to_string(trackNames.size()) +
+                                "): courses without a name show their scene name, without a picture none");
+    std::vector<std::string> names;
+    std::vector<Texture2D*> pictures;
+    for (size_t k = 0; k < trackNames.size(); ++k) {
+        names.push_back(k < trackNamesForUI.size() ? trackNamesForUI[k] : trackNames[k]);
+        pictures.push_back(k < trackImages.size() ? trackImages[k].get() : nullptr);
+    }
+    if (int picked = PickerGrid(names, pictures); picked >= 0) trackIndex = picked;
+    if (trackIndex < 0 || trackIndex >= static_cast<int>(trackNames.size())) {
+        WarnOnce("no course", "The selection screen has no courses to race");
+        ShadowLabel({15, 450, 300, 50}, "Current Course: ");
+    } else {
+        loadedStettings->trackToRace = trackNames[static_cast<size_t>(trackIndex)];
+        ShadowLabel({15, 450, 300, 50}, "Current Course: " + names[static_cast<size_t>(trackIndex)]);
+        if (GUI::Button({225, 450, 150, 35}, "Race!")) LoadLevel();
+    }
+    GUI::DragWindow();
+}
+
+void ChooseCar::TeamSelectionWindow(int) {
+    static const std::vector<ChampionShipSystem::ChampionShipTeam> kNoTeams;
+    const auto& teams = champSystem ? champSystem->championshipTeams : kNoTeams;
+    const bool highlighted = teamSelectedByPlayer >= 0 && teamSelectedByPlayer < static_cast<int>(teams.size());
+    if (highlighted && GUI::Button({225, 450, 150, 35}, "Continue")) {
+        UpdateCarListForSelectedTeam();
+        menuSelection = 1;
+        carSelected = 0;
+        carSelection(0, transform().localRotation);
+        if (champSystem) champSystem->championshipTeams[static_cast<size_t>(teamSelectedByPlayer)].isPlayerAssignedToTeam = true;
+    }
+    std::vector<std::string> names;
+    std::vector<Texture2D*> pictures;
+    for (const auto& team : teams) {
+        names.push_back(team.teamName);
+        pictures.push_back(Icon(team.icon));
+    }
+    if (int picked = PickerGrid(names, pictures); picked >= 0) teamSelectedByPlayer = picked;
+    if (teams.empty()) WarnOnce("no teams", "The championship system has no teams to choose from");
+    const bool shown = teamSelectedByPlayer >= 0 && teamSelectedByPlayer < static_cast<int>(teams.size());
+    ShadowLabel({25, 450, 300, 50},
+                "Current Team: " + (shown ? teams[static_cast<size_t>(teamSelectedByPlayer)].teamName : std::string()));
+    GUI::DragWindow();
+}
+
+void ChooseCar::ChampionshipSelectionWindow(int) {
+    static const std::vector<std::shared_ptr<ChampionShipData>> kNone;
+    const auto& champs = champSystem ? champSystem->championShipData : kNone;
+    std::vector<std::string> names;
+    std::vector<Texture2D*> pictures;
+    for (const auto& champ : champs) {
+        names.push_back(champ ? champ->ChampionShipName : std::string());
+        pictures.push_back(champ ? Icon(champ->icon) : nullptr);
+    }
+    if (int picked = PickerGrid(names, pictures); picked >= 0) championshipIndex = picked;
+    const bool valid = championshipIndex >= 0 && championshipIndex < static_cast<int>(champs.size()) &&
+                       champs[static_cast<size_t>(championshipIndex)];
+    ShadowLabel({25, 430, 300, 50},
+                "Current Championship: " + (valid ? names[static_cast<size_t>(championshipIndex)] : std::string()));
+    if (valid) {
+        if (GUI::Button({225, 450, 150, 35}, "Race!")) {
+            champSystem->ApplyChampionShipToLevelLoad(loadedStettings.get(),
+                                                      champs[static_cast<size_t>(championshipIndex)]);
+            LoadLevel();
+        }
+    } else {
+        WarnOnce("no championship", "The championship system has no championship to race");
+    }
+    GUI::DragWindow();
+}
+
+}  // namespace chicane
