@@ -23,7 +23,8 @@ bool SameImage(Texture* source, RenderImage* destination) {
 }
 
 void DrawFullScreen(Texture* source, RenderImage* dst, Material* material, Shader& shader) {
-    ShaderProgram* prog = shader.Program(material ? material->keywordIds() : std::vector<int>{});
+    static const std::vector<int> noKeywords;
+    ShaderProgram* prog = shader.Program(material ? material->keywordIds() : noKeywords);
     if (!prog) return;
     dst->BindAsTarget();
     GLState::Apply(RenderState::FullScreen(shader.renderState().blend));

@@ -40,7 +40,10 @@ void RenderSystem::Render() {
     cameras_.clear();
     for (Camera* c : Camera::allCameras())
         if (c->isActiveAndEnabled()) cameras_.push_back(c);
-    std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    // By depth, equal depths in the order they were enabled. Insertion sort: stable without the
+    // temporary buffer std::stable_sort allocates, and there are only a few cameras.
+    for (size_t i = 1; i < cameras_.size(); ++i)
+        for (size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j) std::swap(cameras_[j], cameras_[j - 1]);
     if (cameras_.empty()) {
         Graphics::Clear(nullptr, Color::Black());
         return;

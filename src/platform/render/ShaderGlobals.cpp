@@ -6,8 +6,14 @@ namespace chicane {
 
 namespace {
 
+// Looked up by string_view without making a std::string: names are asked for every frame.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 struct Table {
-    std::unordered_map<std::string, int> ids;
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> ids;
     std::vector<std::string> names;
     std::vector<ShaderGlobals::Value> values;
     std::vector<char> keywords;
@@ -24,7 +30,7 @@ Table& T() {
 
 int ShaderGlobals::Id(std::string_view name) {
     Table& t = T();
-    auto it = t.ids.find(std::string(name));
+    auto it = t.ids.find(name);
     if (it != t.ids.end()) return it->second;
     int id = int(t.names.size());
     t.names.emplace_back(name);
