@@ -32,8 +32,8 @@ public:
     Vector3 center;            // its centre in the object's frame
 
     // --- the body ------------------------------------------------------------------------------------
-    // The physics body, made on first use (a body of its own) unless one is attached. Null once the
-    // component is destroyed.
+    // The physics body: one attached when the object was made (a car's), or one of its own made at the
+    // first use, start or physics step, whichever comes first. Null once the component is destroyed.
     PhysicsBody* body();
 
     // Uses a body made elsewhere (a car's vehicle) instead of one of its own. `originOffset` is where the
@@ -78,6 +78,7 @@ public:
     void PullPlacement();  // writes the body's placement to the transform
 
     void Awake() override;
+    void Start() override { body(); }
     void OnDestroy() override;
     ~RigidBody() override;
 

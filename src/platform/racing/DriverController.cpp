@@ -3,12 +3,17 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Registry.h"
+#include "platform/physics/track/LapProgress.h"
 #include "platform/racing/RaceStats.h"
 
 namespace chicane {
 
-CHICANE_COMPONENT(DriverController) {}
+CHICANE_COMPONENT(DriverController) { c.Field("skill", &DriverController::skill).Field("aiSeed", &DriverController::aiSeed); }
+
+DriverController::DriverController() = default;
+DriverController::~DriverController() = default;
 
 void DriverController::RecordLap(float lapSeconds) {
     if (!(lapSeconds >= 0)) return;
@@ -38,10 +43,20 @@ void DriverController::ResetRace() {
     totalTime_ = 0;
     fastestLap_ = -1;
     racePosition_ = 0;
+    lapsCompleted_ = 0;
+    lapStart_ = 0;
+    crossedLine_ = false;
+    rescues_ = 0;
+    maxStuck_ = 0;
 }
+
+double DriverController::raceDistance() const { return progress_ ? progress_->TotalDistance() : 0.0; }
 
 void DriverController::OnDestroy() {
     if (auto* s = stats_.get()) s->UnregisterDriver(this);
+    if (SceneObject* m = marker_.get()) Destroy(m);
+    ai_.reset();
+    progress_.reset();
 }
 
 }  // namespace chicane

@@ -2,16 +2,30 @@
 // One per car: who drives it (driver and car name, player or computer), where it stands (grid and race
 // position), its times, and the end of its race. The racing side drives the setters as the race runs;
 // the game reads the results and listens to the race-end event.
+//
+// It also drives the car through its input channel (CarInputs): while the car is not player-piloted the
+// computer driver does (the racing line, braking for corners, traffic, getting unstuck), and while it is,
+// the keyboard: arrows or W A S D, space for the handbrake, left shift / left ctrl (or E / Q) to shift
+// up / down; an automatic gearbox then also reverses when the brake is held at a standstill. Until the
+// race statistics allow racing every car is held on its brakes. Disabling the component stops both.
+// Sources: DriverController.cpp (records, times, race end), DriverController_Driving.cpp (driving).
 #include <limits>
+#include <memory>
+#include <span>
 #include <string>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
+#include "platform/physics/ai/AIDriver.h"
 
 namespace chicane {
 
+class CarInputs;
+class LapProgress;
 class RaceStats;
+class RaceTrack;
+class SceneObject;
 
 class DriverController : public Component {
 public:
@@ -64,10 +78,44 @@ public:
     // The race statistics service the car is registered with (none before registration).
     RaceStats* stats() const { return stats_.get(); }
 
+    // --- driving (DriverController_Driving.cpp) -------------------------------------------------------
+    float skill = 0.8f;  // content: the computer driver's pace, 0..1 (corner speed, braking, commitment)
+    int aiSeed = 1;      // content: varies the computer driver's small habits; the same seed drives alike
+
+    // The car's input channel (on the same object), or none.
+    CarInputs* inputs();
+    // The marker of the waypoint the car heads for: an object of its own at the scene's top level, outside
+    // the car (the car's WaypointNavigator moves it). None once something destroyed it.
+    SceneObject* waypointMarker() const { return marker_.get(); }
+    // Puts the car back on its wheels where it stands. True when it is upright now (also when it already
+    // was); false while it still moves too fast to be flipped.
+    bool FlipCar();
+
+    // --- race progress (kept by the race statistics) --------------------------------------------------
+    int lapsCompleted() const { return lapsCompleted_; }
+    // Metres driven along the laps since the start line (negative on the grid behind it).
+    double raceDistance() const;
+    // Times the computer driver had to be put back on the track, and the longest it went without
+    // progress, in seconds.
+    int rescues() const { return rescues_; }
+    float maxStuckTime() const { return maxStuck_; }
+    // The computer driver, once the car has raced on a track under it (none before).
+    const AIDriver* computerDriver() const { return ai_.get(); }
+
+    DriverController();
+    ~DriverController() override;
+    void Awake() override;
+    void FixedUpdate() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
     friend class RaceStats;
+
+    void DriveWithKeyboard();
+    void DriveByComputer(bool racing);
+    // Puts a stuck computer-driven car back on the track (at its last good waypoint). True if it did.
+    bool RescueIfNeeded(std::span<const AIDriver::Opponent> field, int self);
 
     std::string driverName_;
     std::string carName_;
@@ -79,6 +127,18 @@ private:
     bool raceEnded_ = false;
     Event<> raceEndedEvent_;
     Ref<RaceStats> stats_;
+
+    CarInputs* inputs_ = nullptr;
+    bool inputsFound_ = false;
+    Ref<SceneObject> marker_;
+    std::unique_ptr<AIDriver> ai_;
+    // Race progress, kept by the race statistics.
+    std::unique_ptr<LapProgress> progress_;
+    double lapStart_ = 0;
+    bool crossedLine_ = false;
+    int lapsCompleted_ = 0;
+    int rescues_ = 0;
+    float maxStuck_ = 0;
 };
 
 }  // namespace chicane

@@ -6,6 +6,7 @@
 #include "platform/engine/Registry.h"
 #include "platform/engine/StaticState.h"
 #include "platform/engine/Time.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/racing/DriverController.h"
 
 namespace chicane {
@@ -25,9 +26,11 @@ void RaceStats::ResetStatics() { g_instance = nullptr; }
 
 void RaceStats::Awake() {
     if (!g_instance) g_instance = this;
+    if (PhysicsSystem* p = PhysicsSystem::Get()) p->afterStep().Add(this, "AfterStep", [this] { AfterStep(); });
 }
 
 void RaceStats::OnDestroy() {
+    if (PhysicsSystem* p = PhysicsSystem::Get()) p->afterStep().RemoveAllOf(this);
     for (auto& d : drivers_)
         if (auto* c = d.get(); c && c->stats_ == this) c->stats_ = nullptr;
     drivers_.clear();
@@ -39,11 +42,16 @@ void RaceStats::RegisterDriver(DriverController* driver) {
     if (std::find(drivers_.begin(), drivers_.end(), Ref<DriverController>(driver)) != drivers_.end()) return;
     drivers_.emplace_back(driver);
     driver->stats_ = this;
+    trackLooked_ = false;
+    StartProgress(*driver);
+    field_.clear();
+    Rank();
 }
 
 void RaceStats::UnregisterDriver(DriverController* driver) {
     std::erase_if(drivers_, [&](const Ref<DriverController>& d) { return !d || d.get() == driver; });
     if (driver && driver->stats_ == this) driver->stats_ = nullptr;
+    field_.clear();
 }
 
 void RaceStats::SetCurrentCar(DriverController* car) {
@@ -56,13 +64,23 @@ void RaceStats::AllowRacing() {
     if (canRace_) return;
     canRace_ = true;
     raceStartTime_ = Time::time();
+    raceTime_ = 0;
+    countdownRunning_ = false;
 }
 
 void RaceStats::Restart() {
     canRace_ = false;
     raceStartTime_ = 0;
+    raceTime_ = 0;
+    countdownRunning_ = false;
+    finishOrder_.clear();
     for (auto& d : drivers_)
-        if (auto* c = d.get()) c->ResetRace();
+        if (auto* c = d.get()) {
+            c->ResetRace();
+            StartProgress(*c);
+        }
+    field_.clear();
+    Rank();
 }
 
 }  // namespace chicane

@@ -1,0 +1,2 @@
+// Car windows: the glass surface under a name of its own, never painted.
+#include "glass.vert"

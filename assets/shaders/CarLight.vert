@@ -1,0 +1,2 @@
+// Car lamps: lit with emission ("_EmissionColor"), never painted.
+#include "lit.vert"

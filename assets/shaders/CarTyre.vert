@@ -1,0 +1,2 @@
+// Tyres, rims and trim of cars: lit, never painted.
+#include "lit.vert"

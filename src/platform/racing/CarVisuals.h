@@ -1,0 +1,45 @@
+#pragma once
+// How the car looks as it drives: brake lights that light up with the brake input (the emission of the
+// car's materials named "BrakeLight"), paint, and tyre smoke from sliding wheels.
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+
+namespace chicane {
+
+class CarInputs;
+class Material;
+class ParticleEffect;
+
+class CarVisuals : public Component {
+public:
+    Color brakeLightColor{1.0f, 0.06f, 0.03f, 1.0f};  // emission at full brake
+    float tailLightLevel = 0.12f;  // share of it shown with the brake released
+    bool tyreSmoke = true;
+
+    // Lights the brake lights for a brake input: 0 released .. 1 full. Lasts until the next call (the
+    // component calls it after every frame's updates with the car's brake input).
+    void SetBrakeLight(float brake);
+    float brakeLight() const { return brakeLight_; }
+    // Paints the car: every own material instance of the car's mesh renderers whose shader is named in
+    // `shaders` takes `color` as "_Color". Glass, tyres and lights keep theirs.
+    void Paint(Color32 color, const std::vector<std::string>& shaders);
+
+    void Awake() override;
+    void LateUpdate() override;
+
+private:
+    void FindBrakeLights();
+    void Smoke(float dt);
+
+    CarInputs* inputs_ = nullptr;
+    std::vector<Material*> brakeMaterials_;
+    bool found_ = false;
+    float brakeLight_ = -1;
+    ParticleEffect* smoke_ = nullptr;
+    float smokeDebt_[4] = {0, 0, 0, 0};
+};
+
+}  // namespace chicane

@@ -1,0 +1,164 @@
+// DriverController: driving the car — the computer driver, the player's keys, flips and rescues.
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Time.h"
+#include "platform/physics/track/LapProgress.h"
+#include "platform/physics/track/TrackModel.h"
+#include "platform/physics/vehicle/VehicleSim.h"
+#include "platform/racing/CarDrivetrain.h"
+#include "platform/racing/CarInputs.h"
+#include "platform/racing/DriverController.h"
+#include "platform/racing/RaceStats.h"
+#include "platform/racing/RaceTrack.h"
+
+namespace chicane {
+
+namespace {
+bool Held(std::initializer_list<const char*> keys) {
+    for (const char* k : keys)
+        if (Input::GetKey(k)) return true;
+    return false;
+}
+bool Released(std::initializer_list<const char*> keys) {
+    for (const char* k : keys)
+        if (Input::GetKeyUp(k)) return true;
+    return false;
+}
+bool WentDown(std::initializer_list<const char*> keys) {
+    for (const char* k : keys)
+        if (Input::GetKeyDown(k)) return true;
+    return false;
+}
+constexpr std::initializer_list<const char*> kThrottle{"up", "w"};
+constexpr std::initializer_list<const char*> kBrake{"down", "s"};
+constexpr std::initializer_list<const char*> kLeft{"left", "a"};
+constexpr std::initializer_list<const char*> kRight{"right", "d"};
+constexpr std::initializer_list<const char*> kHandbrake{"space"};
+constexpr std::initializer_list<const char*> kShiftUp{"left shift", "right shift", "e"};
+constexpr std::initializer_list<const char*> kShiftDown{"left ctrl", "right ctrl", "q"};
+}  // namespace
+
+void DriverController::Awake() {
+    // The marker lives at the scene's top level, outside the car.
+    if (SceneObject* m = CreateObject(gameObject()->name + " Waypoint")) {
+        m->transform.SetPosition(transform().position());
+        marker_ = m;
+    }
+}
+
+CarInputs* DriverController::inputs() {
+    if (!inputsFound_) {
+        inputsFound_ = true;
+        inputs_ = GetComponent<CarInputs>();
+    }
+    return inputs_;
+}
+
+void DriverController::FixedUpdate() {
+    CarInputs* in = inputs();
+    if (!in || !in->vehicle()) return;
+    RaceStats* rs = stats();
+    const bool racing = rs && rs->canRace();
+    if (in->playerPiloted) {
+        // Held on the line until the start; the player's keys are read every frame (Update).
+        if (rs && !racing) in->SetBrake(1.0f);
+        return;
+    }
+    DriveByComputer(racing);
+}
+
+void DriverController::DriveByComputer(bool racing) {
+    CarInputs* in = inputs();
+    VehicleSim* sim = in->vehicle();
+    if (!ai_) {
+        RaceTrack* track = RaceTrack::Current();
+        const TrackModel* model = track ? track->model() : nullptr;
+        if (!model) {
+            // No circuit to follow: the car waits on its brakes.
+            in->SetThrottle(0);
+            in->SetBrake(1);
+            return;
+        }
+        ai_ = std::make_unique<AIDriver>(*sim, *model, AIDriver::Settings{skill, static_cast<uint32_t>(aiSeed)});
+    }
+    RaceStats* rs = stats();
+    std::span<const AIDriver::Opponent> field;
+    int self = -1;
+    if (rs) {
+        field = rs->field();
+        self = rs->IndexOf(this);
+    }
+    AIDriver::Opponent alone{sim->Position(), sim->Velocity(), raceDistance()};
+    if (self < 0) {
+        field = std::span<const AIDriver::Opponent>(&alone, 1);
+        self = 0;
+    }
+    AIDriver::Controls c = ai_->Drive(Time::fixedDeltaTime(), field, self, raceDistance(), racing);
+    if (raceEnded_) c.throttle *= 0.5f;  // a finished car cruises on
+    in->SetThrottle(c.throttle);
+    in->SetBrake(c.brake);
+    in->SetHandbrake(c.handbrake);
+    in->SetSteering(c.steering);
+    // The computer drives an automatic gearbox and only chooses between reverse and forward.
+    sim->SetAutomatic(true);
+    bool wantReverse = c.wantedGear == 0, inReverse = sim->WantedGear() == 0;
+    if (wantReverse != inReverse || sim->WantedGear() == 1) sim->SetWantedGear(c.wantedGear);
+}
+
+void DriverController::Update() {
+    CarInputs* in = inputs();
+    if (in && in->playerPiloted) DriveWithKeyboard();
+}
+
+void DriverController::DriveWithKeyboard() {
+    CarInputs* in = inputs();
+    CarDrivetrain* dt = in->drivetrain();
+    // Only a frame in which a driving key is held or let go writes the pedals, so other controls (touch
+    // pedals) keep the channel otherwise.
+    bool throttle = Held(kThrottle), brake = Held(kBrake), left = Held(kLeft), right = Held(kRight);
+    bool handbrake = Held(kHandbrake);
+    bool touched = throttle || brake || left || right || handbrake ||
+                   Released(kThrottle) || Released(kBrake) || Released(kLeft) || Released(kRight) ||
+                   Released(kHandbrake);
+    if (touched) {
+        bool reverse = dt && dt->automatic() && dt->gear() == 0;
+        // In reverse with an automatic gearbox the brake key drives backwards and the throttle key brakes.
+        in->SetThrottle((reverse ? brake : throttle) ? 1.0f : 0.0f);
+        in->SetBrake((reverse ? throttle : brake) ? 1.0f : 0.0f);
+        in->SetSteering((right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f));
+        in->SetHandbrake(handbrake ? 1.0f : 0.0f);
+        if (dt && dt->automatic() && in->carSpeed() < 1.0f) {
+            if (brake && !throttle && dt->gear() >= 1 && dt->gear() <= 2) dt->SetWantedGear(0);
+            else if (throttle && !brake && dt->gear() == 0) dt->SetWantedGear(2);
+        }
+    }
+    if (WentDown(kShiftUp)) in->ShiftUp();
+    if (WentDown(kShiftDown)) in->ShiftDown();
+}
+
+bool DriverController::FlipCar() {
+    CarInputs* in = inputs();
+    VehicleSim* sim = in ? in->vehicle() : nullptr;
+    if (!sim) return false;
+    bool wasUpright = sim->Up().y > 0.7f;
+    bool ok = sim->FlipUpright();
+    if (ok && !wasUpright)
+        if (RaceStats* rs = stats()) rs->OnCarMoved(this);
+    return ok;
+}
+
+bool DriverController::RescueIfNeeded(std::span<const AIDriver::Opponent> field, int self) {
+    CarInputs* in = inputs();
+    VehicleSim* sim = in ? in->vehicle() : nullptr;
+    if (!ai_ || !sim || in->playerPiloted || !enabled() || !ai_->NeedsRescue()) return false;
+    Pose pose = ai_->RescuePose(field, self);
+    sim->Reset(pose.position + pose.rotation * Vector3{0.0f, 0.3f, 0.0f}, pose.rotation);
+    if (progress_) progress_->Teleport(sim->Position());
+    ai_->OnRescued();
+    ++rescues_;
+    return true;
+}
+
+}  // namespace chicane

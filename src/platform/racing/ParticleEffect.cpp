@@ -1,0 +1,153 @@
+#include "platform/racing/ParticleEffect.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Registry.h"
+#include "platform/engine/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Shader.h"
+
+namespace chicane {
+
+CHICANE_COMPONENT(ParticleEffect) {
+    c.Field("playOnAwake", &ParticleEffect::playOnAwake)
+        .Field("looping", &ParticleEffect::looping)
+        .Field("duration", &ParticleEffect::duration)
+        .Field("rate", &ParticleEffect::rate)
+        .Field("burst", &ParticleEffect::burst)
+        .Field("lifetime", &ParticleEffect::lifetime)
+        .Field("speed", &ParticleEffect::speed)
+        .Field("spread", &ParticleEffect::spread)
+        .Field("startSize", &ParticleEffect::startSize)
+        .Field("endSize", &ParticleEffect::endSize)
+        .Field("startColor", &ParticleEffect::startColor)
+        .Field("endColor", &ParticleEffect::endColor)
+        .Field("acceleration", &ParticleEffect::acceleration)
+        .Field("drag", &ParticleEffect::drag)
+        .Field("maxParticles", &ParticleEffect::maxParticles);
+}
+
+void ParticleEffect::Awake() {
+    // Each effect's sequence differs but repeats from run to run.
+    static uint32_t effects = 0;
+    rng_ ^= ++effects * 2654435761u;
+    renderer_ = GetComponent<MeshRenderer>();
+    if (!renderer_) renderer_ = gameObject()->AddComponent<MeshRenderer>();
+    renderer_->castShadows = false;
+    if (renderer_->sharedMaterials.empty()) {
+        auto shader = Shader::Find("Particle");
+        auto material = std::make_shared<Material>(shader ? shader : Shader::Find("unlit"));
+        material->name = "Particle";
+        renderer_->SetMaterial(material);
+    }
+    mesh_ = std::make_shared<Mesh>();
+    mesh_->name = "Particles";
+    renderer_->mesh = mesh_;
+    if (playOnAwake) Play();
+}
+
+float ParticleEffect::Random01() {
+    rng_ = rng_ * 1664525u + 1013904223u;
+    return static_cast<float>(rng_ >> 8) / static_cast<float>(1u << 24);
+}
+
+void ParticleEffect::Play() {
+    emitting_ = true;
+    emitTime_ = 0;
+    emitDebt_ = 0;
+    if (burst > 0) Emit(burst);
+}
+
+void ParticleEffect::Stop() { emitting_ = false; }
+
+void ParticleEffect::Emit(int count) { EmitAt(count, transform().position()); }
+
+void ParticleEffect::EmitAt(int count, Vector3 at, Vector3 baseVelocity) {
+    for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) Spawn(at, baseVelocity);
+}
+
+void ParticleEffect::Spawn(Vector3 at, Vector3 baseVelocity) {
+    Vector3 random{Random01() * 2 - 1, Random01() * 2 - 1, Random01() * 2 - 1};
+    Vector3 dir = (transform().up() * (1.0f - Clamp01(spread)) + random.Normalized() * Clamp01(spread)).Normalized();
+    particles_.push_back({at, baseVelocity + dir * speed * (0.7f + 0.6f * Random01()), 0.0f});
+}
+
+bool ParticleEffect::IsAlive(bool withChildren) const {
+    if (emitting_ || !particles_.empty()) return true;
+    if (!withChildren) return false;
+    for (auto* e : gameObject()->GetComponentsInChildren<ParticleEffect>())
+        if (e != this && (e->emitting_ || !e->particles_.empty())) return true;
+    return false;
+}
+
+void ParticleEffect::Update() {
+    const float dt = Time::deltaTime();
+    if (dt <= 0) return;
+    if (emitting_) {
+        emitTime_ += dt;
+        emitDebt_ += rate * dt;
+        int n = static_cast<int>(emitDebt_);
+        emitDebt_ -= static_cast<float>(n);
+        if (n > 0) Emit(n);
+        if (emitTime_ >= duration) {
+            if (looping) emitTime_ = 0;
+            else emitting_ = false;
+        }
+    }
+    const float keep = std::max(0.0f, 1.0f - drag * dt);
+    for (Particle& p : particles_) {
+        p.age += dt;
+        p.velocity = p.velocity * keep + acceleration * dt;
+        p.position += p.velocity * dt;
+    }
+    std::erase_if(particles_, [&](const Particle& p) { return p.age >= lifetime; });
+}
+
+void ParticleEffect::LateUpdate() {
+    if (particles_.empty() && meshEmpty_) return;
+    BuildMesh();
+}
+
+void ParticleEffect::BuildMesh() {
+    std::vector<Vector3> pos, nrm;
+    std::vector<Color32> col;
+    std::vector<uint32_t> idx;
+    const size_t n = particles_.size();
+    pos.reserve(n * 4);
+    col.reserve(n * 4);
+    nrm.reserve(n * 4);
+    idx.reserve(n * 6);
+    Camera* cam = Camera::main();
+    const Transform& t = transform();
+    for (const Particle& p : particles_) {
+        float k = lifetime > 0 ? Clamp01(p.age / lifetime) : 1.0f;
+        float half = 0.5f * LerpF(startSize, endSize, k);
+        Vector3 toCam = cam ? (cam->transform().position() - p.position).Normalized() : Vector3::Up();
+        Vector3 right = Cross(Vector3::Up(), toCam).Normalized();
+        if (right.SqrLength() < 0.5f) right = Vector3::Right();
+        Vector3 up = Cross(toCam, right);
+        Color c{LerpF(startColor.r, endColor.r, k), LerpF(startColor.g, endColor.g, k),
+                LerpF(startColor.b, endColor.b, k), LerpF(startColor.a, endColor.a, k)};
+        uint32_t base = static_cast<uint32_t>(pos.size());
+        for (Vector3 corner : {right * -half + up * -half, right * half + up * -half, right * half + up * half,
+                               right * -half + up * half}) {
+            pos.push_back(t.InverseTransformPoint(p.position + corner));
+            nrm.push_back(t.InverseTransformDirection(toCam));
+            col.push_back(Color32::FromColor(c));
+        }
+        // Wound to face the camera.
+        for (uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u}) idx.push_back(base + i);
+    }
+    mesh_->Clear();
+    mesh_->SetVertices(std::move(pos));
+    mesh_->SetNormals(std::move(nrm));
+    mesh_->SetColors(std::move(col));
+    mesh_->SetTriangles(std::move(idx));
+    meshEmpty_ = particles_.empty();
+}
+
+}  // namespace chicane

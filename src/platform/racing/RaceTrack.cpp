@@ -1,0 +1,142 @@
+#include "platform/racing/RaceTrack.h"
+
+#include <filesystem>
+#include <map>
+#include <variant>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/track/TrackModel.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Shader.h"
+
+namespace chicane {
+
+CHICANE_COMPONENT(RaceTrack) {
+    c.Field("trackFile", &RaceTrack::trackFile)
+        .Field("gridPositions", &RaceTrack::gridPositions)
+        .Field("startMarker", &RaceTrack::startMarker)
+        .Field("drawScenery", &RaceTrack::drawScenery);
+}
+
+namespace {
+// Track files are named by content: only plain names, never paths.
+bool PlainName(const std::string& name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+    return true;
+}
+
+// The look of each kind of track geometry (the vertex colours carry the colour itself).
+std::shared_ptr<Material> TrackMaterial(const std::string& kind) {
+    auto m = std::make_shared<Material>(Shader::Find("lit"));
+    m->name = kind;
+    if (kind == "road") {
+        m->SetFloat("_Noise", 0.10f);
+        m->SetFloat("_NoiseScale", 3.0f);
+        m->SetFloat("_Glossiness", 0.15f);
+    } else if (kind == "grass" || kind == "ground") {
+        m->SetFloat("_Noise", 0.18f);
+        m->SetFloat("_NoiseScale", 0.8f);
+        m->SetFloat("_Specular", 0.02f);
+    } else if (kind == "rock") {
+        m->SetFloat("_Noise", 0.2f);
+    } else if (kind == "barrier" || kind == "building" || kind == "stand") {
+        m->SetFloat("_Specular", 0.1f);
+    }
+    return m;
+}
+}  // namespace
+
+RaceTrack::~RaceTrack() = default;
+
+RaceTrack* RaceTrack::Current() { return FindObjectOfType<RaceTrack>(); }
+
+void RaceTrack::Awake() { Build(); }
+
+const TrackModel* RaceTrack::model() {
+    if (!built_) Build();
+    return model_.get();
+}
+
+void RaceTrack::Build() {
+    if (built_) return;
+    built_ = true;
+    if (!PlainName(trackFile)) {
+        Log::Error("RaceTrack on \"" + gameObject()->name + "\": trackFile \"" + trackFile +
+                   "\" is not a plain track name (letters, digits, '_', '-'), e.g. \"Track_Harbour\"");
+        return;
+    }
+    const std::string path = (std::filesystem::path(CHICANE_ASSET_DIR) / "tracks" / (trackFile + ".json")).string();
+    auto loaded = TrackModel::Load(path);
+    if (auto* err = std::get_if<ContentError>(&loaded)) {
+        Log::Error("Track \"" + trackFile + "\" cannot be built: " + err->Message());
+        return;
+    }
+    model_ = std::make_unique<TrackModel>(std::move(std::get<TrackModel>(loaded)));
+    if (PhysicsSystem* physics = PhysicsSystem::Get()) bodies_ = model_->CreateBodies(physics->world());
+    if (drawScenery) BuildMeshes();
+    BuildPlacements();
+}
+
+void RaceTrack::BuildMeshes() {
+    const MeshData& data = model_->Mesh();
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = model_->Name();
+    std::vector<Color32> colors;
+    colors.reserve(data.colors.size());
+    for (const Color& c : data.colors) colors.push_back(Color32::FromColor(c));
+    mesh->SetVertices(data.positions);
+    mesh->SetNormals(data.normals);
+    mesh->SetUVs(data.uvs);
+    mesh->SetColors(std::move(colors));
+    mesh->SetSubMeshCount(static_cast<int>(data.subMeshes.size()));
+    SceneObject* circuit = CreateObject("Circuit", &transform());
+    auto* renderer = circuit->AddComponent<MeshRenderer>();
+    for (size_t i = 0; i < data.subMeshes.size(); ++i) {
+        mesh->SetTriangles(data.subMeshes[i].indices, static_cast<int>(i));
+        renderer->sharedMaterials.push_back(TrackMaterial(data.subMeshes[i].material));
+    }
+    renderer->mesh = mesh;
+}
+
+void RaceTrack::BuildPlacements() {
+    SceneObject* grid = gridPositions.get();
+    if (!grid) {
+        grid = CreateObject("GridPositions");
+        gridPositions = grid;
+    }
+    int slot = 0;
+    for (const Pose& p : model_->GridPoints()) {
+        SceneObject* g = CreateObject("Grid " + std::to_string(++slot), &grid->transform);
+        g->transform.SetPositionAndRotation(p.position, p.rotation);
+    }
+
+    SceneObject* cams = CreateObject("Trackside Cameras", &transform());
+    int n = 0;
+    for (const TracksideCamera& c : model_->Cameras()) {
+        SceneObject* cam = CreateObject("Camera " + std::to_string(++n), &cams->transform);
+        Vector3 look = c.lookAt - c.position;
+        cam->transform.SetPositionAndRotation(c.position, Quaternion::LookRotation(look.SqrLength() > 1e-6f ? look : Vector3::Forward()));
+        cameras_.emplace_back(cam);
+    }
+
+    SceneObject* marker = startMarker.get();
+    if (!marker) {
+        marker = CreateObject("StartMarker");
+        startMarker = marker;
+    }
+    marker->transform.SetPositionAndRotation(model_->StartMarker().position, model_->StartMarker().rotation);
+}
+
+void RaceTrack::OnDestroy() {
+    bodies_.clear();  // out of the world before it may go
+}
+
+}  // namespace chicane

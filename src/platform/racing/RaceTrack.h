@@ -1,0 +1,53 @@
+#pragma once
+// The circuit of a track scene, built from its track file (assets/tracks/<trackFile>.json) when the scene
+// starts: the road, kerbs, barriers, ground and scenery as meshes, their static collision in the physics
+// world, the waypoints the drivers and the race statistics follow, the grid points (as children of the
+// grid-positions object, pole first), the trackside cameras (children of a "Trackside Cameras" object)
+// and the start marker, where the camera's opening flight ends.
+//
+// A track file that cannot be read or built is reported in the log (file, place, reason); the scene then
+// has no circuit and no race starts in it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+
+namespace chicane {
+
+class PhysicsBody;
+class TrackModel;
+
+class RaceTrack : public Component {
+public:
+    // --- content -------------------------------------------------------------------------------------
+    std::string trackFile;            // name of the track file, e.g. "Track_Harbour" (a plain name)
+    Ref<SceneObject> gridPositions;   // receives the grid points as children; made when not given
+    Ref<SceneObject> startMarker;     // placed where the opening flight ends; made when not given
+    bool drawScenery = true;          // false leaves out the meshes (collision and placements stay)
+
+    // The track of the loaded scenes (the first found), or none.
+    static RaceTrack* Current();
+
+    // The circuit; none when the file failed. Built on first use (the scene's creation builds it).
+    const TrackModel* model();
+    // The trackside camera objects, in lap order.
+    const std::vector<Ref<SceneObject>>& tracksideCameras() const { return cameras_; }
+
+    void Awake() override;
+    void OnDestroy() override;
+    ~RaceTrack() override;
+
+private:
+    void Build();
+    void BuildMeshes();
+    void BuildPlacements();
+
+    std::unique_ptr<TrackModel> model_;
+    std::vector<std::unique_ptr<PhysicsBody>> bodies_;
+    std::vector<Ref<SceneObject>> cameras_;
+    bool built_ = false;
+};
+
+}  // namespace chicane
