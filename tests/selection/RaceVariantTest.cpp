@@ -41,35 +41,35 @@ TEST(RaceVariant, TheRaceSceneKeepsOnlyThePickedVariantsSetUpObject) {
 }
 
 TEST_F(RaceVariantTest, TheMenuStoresTheVariantAndLoadsTheRaceSceneWhichRemovesTheOther) {
-    world.AddScene("Duel", DuelScene().dump());
+    world().AddScene("Duel", DuelScene().dump());
     ASSERT_TRUE(LoadScene({RaceSetupObject(),
                            {{"name", "Menu"},
                             {"components",
                              json::array({{{"class", "CarSelect4dravik"}, {"cardebug", "Bravo"}, {"sceneName1", "Duel"}}})}}}));
-    auto* menu = world.Get<CarSelect4dravik>("/Menu");
+    auto* menu = world().Get<CarSelect4dravik>("/Menu");
     menu->CarSelected();
     EXPECT_EQ(TheRaceSetup().selectedCar, "Bravo");
 
     menu->R34Race();
     EXPECT_EQ(Prefs::GetInt("mapSelected"), 2);
-    world.Step(2);
-    EXPECT_EQ(world.engine().activeSceneName(), "Duel");
-    EXPECT_NE(world.Find("/Duel"), nullptr);
-    EXPECT_EQ(world.Find("/Field"), nullptr);
+    world().Step(2);
+    EXPECT_EQ(world().engine().activeSceneName(), "Duel");
+    EXPECT_NE(world().Find("/Duel"), nullptr);
+    EXPECT_EQ(world().Find("/Field"), nullptr);
 
-    world.Get<DebugCarSelect>("/Variants")->PickCar();
+    world().Get<DebugCarSelect>("/Variants")->PickCar();
     EXPECT_EQ(TheRaceSetup().selectedCar, "Charlie");
 }
 
 TEST_F(RaceVariantTest, NormalRaceStoresOne) {
-    world.AddScene("Duel", DuelScene().dump());
+    world().AddScene("Duel", DuelScene().dump());
     ASSERT_TRUE(LoadScene({RaceSetupObject(),
                            {{"name", "Menu"}, {"components", json::array({{{"class", "CarSelect4dravik"}, {"sceneName1", "Duel"}}})}}}));
-    world.Get<CarSelect4dravik>("/Menu")->NormalRace();
-    world.Step(2);
+    world().Get<CarSelect4dravik>("/Menu")->NormalRace();
+    world().Step(2);
     EXPECT_EQ(Prefs::GetInt("mapSelected"), 1);
-    EXPECT_EQ(world.Find("/Duel"), nullptr);
-    EXPECT_NE(world.Find("/Field"), nullptr);
+    EXPECT_EQ(world().Find("/Duel"), nullptr);
+    EXPECT_NE(world().Find("/Field"), nullptr);
 }
 
 }  // namespace

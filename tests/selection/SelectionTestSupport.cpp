@@ -1,5 +1,7 @@
 #include "selection/SelectionTestSupport.h"
 
+#include <cmath>
+
 #include "platform/racing/RaceSetup.h"
 
 namespace chicane::testing {
@@ -16,11 +18,11 @@ json RaceSetupObject(const json& fields, const json& system) {
                   {"selectedCarColor", json::array({{255, 255, 255, 255}})},
                   {"carShader", {"lit"}},
                   {"trackToRace", "TrackA"}};
-    setup.update(fields);
+    if (fields.is_object()) setup.update(fields);
     json obj = {{"name", "RaceSetup"}, {"components", json::array({setup})}};
     if (system.is_object()) {
         json sys = {{"class", "ChampionShipSystem"}, {"mainMenuScene", "Menu"}};
-        sys.update(system);
+        if (system.is_object()) sys.update(system);
         obj["children"] = json::array({{{"name", "ChampionShipSystem"}, {"components", json::array({sys})}}});
     }
     return obj;
@@ -52,13 +54,13 @@ json ChampionshipSystemFields(const json& fields) {
                 {"championShipDrivers", {driver("Ann"), driver("Ben"), driver("Cat"), driver("Dan")}},
                 {"championShipData", champs},
                 {"championShipPoints", {{"points", {10, 6, 4, 3, 2, 1}}}}};
-    out.update(fields);
+    if (fields.is_object()) out.update(fields);
     return out;
 }
 
 json SettingsObject(const json& fields) {
     json manager = {{"class", "MenuManager"}, {"mainMenuSceneName", "Menu"}};
-    manager.update(fields);
+    if (fields.is_object()) manager.update(fields);
     return {{"name", "Settings"}, {"components", json::array({manager})}};
 }
 
@@ -72,7 +74,7 @@ std::vector<std::string> Names(const std::vector<std::shared_ptr<Template>>& lis
 
 std::shared_ptr<Template> Car(const std::string& path) { return Resources::Load<Template>(path); }
 
-SelectionTest::SelectionTest() : savedRoots_(Resources::roots()) {
+SelectionWorld::SelectionWorld() : savedRoots_(Resources::roots()) {
     Resources::SetRoots({SelectionResources()});
     const std::string marker = Scene({{{"name", "TrackMarker"}}});
     world.AddScene("TrackA", marker);
@@ -80,11 +82,22 @@ SelectionTest::SelectionTest() : savedRoots_(Resources::roots()) {
     world.AddScene("Menu", marker);
 }
 
-SelectionTest::~SelectionTest() { Resources::SetRoots(savedRoots_); }
+SelectionWorld::~SelectionWorld() { Resources::SetRoots(savedRoots_); }
 
-bool SelectionTest::LoadScene(const std::vector<json>& objects) { return world.Load(Scene(objects)); }
+bool SelectionWorld::Load(const std::vector<json>& objects) { return world.Load(Scene(objects)); }
 
 RaceSetup& SelectionTest::TheRaceSetup() { return *RaceSetup::Instance(); }
+
+::testing::AssertionResult RectNear(const Rect& a, const Rect& e, float tolerance) {
+    auto near = [&](float x, float y) { return std::abs(x - y) <= tolerance; };
+    if (near(a.x, e.x) && near(a.y, e.y) && near(a.width, e.width) && near(a.height, e.height))
+        return ::testing::AssertionSuccess();
+    auto text = [](const Rect& r) {
+        return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + ", " +
+               std::to_string(r.height) + ")";
+    };
+    return ::testing::AssertionFailure() << text(a) << " is not " << text(e);
+}
 
 const GuiDrawRecord* FindWindow(const GuiDriver& gui, int windowId) {
     for (const auto& r : gui.DrawLog())

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,14 +49,11 @@ std::shared_ptr<Template> Car(const std::string& path);
 
 // A test world reading the selection resources, with the track scenes "TrackA" and "TrackB" (one
 // object "TrackMarker" each) and a main menu scene "Menu" registered.
-class SelectionTest : public ::testing::Test {
-protected:
-    SelectionTest();
-    ~SelectionTest() override;
-    bool LoadScene(const std::vector<json>& objects);
-    RaceSetup& TheRaceSetup();
-    // Log lines that contain `fragment`.
-    size_t LogCount(const std::string& fragment) const { return Log::Count(fragment); }
+class SelectionWorld {
+public:
+    SelectionWorld();
+    ~SelectionWorld();
+    bool Load(const std::vector<json>& objects);
 
     TestWorld world;
     GuiDriver gui{world};
@@ -64,8 +62,28 @@ private:
     std::vector<std::filesystem::path> savedRoots_;
 };
 
+// Tests on one selection world at a time; Fresh() replaces it (for tables of cases that each need a
+// world of their own).
+class SelectionTest : public ::testing::Test {
+public:
+    SelectionTest() { Fresh(); }
+    void Fresh() {
+        s_.reset();
+        s_.emplace();
+    }
+    TestWorld& world() { return s_->world; }
+    GuiDriver& gui() { return s_->gui; }
+    bool LoadScene(const std::vector<json>& objects) { return s_->Load(objects); }
+    RaceSetup& TheRaceSetup();
+
+private:
+    std::optional<SelectionWorld> s_;
+};
+
 // The draw record of the last GUI pass at `local` inside window `windowId` (kinds as given), or null.
 const GuiDrawRecord* FindInWindow(const GuiDriver& gui, int windowId, GuiDrawKind kind, const Rect& local);
+// Rectangles equal within `tolerance` pixels (screen positions computed in float).
+::testing::AssertionResult RectNear(const Rect& actual, const Rect& expected, float tolerance = 1e-3f);
 // The window record of that id in the last GUI pass, or null.
 const GuiDrawRecord* FindWindow(const GuiDriver& gui, int windowId);
 
