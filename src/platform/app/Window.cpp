@@ -57,7 +57,7 @@ bool Window::Open(const WindowOptions& o, std::string* error) {
     input_.Open();
     focused_ = true;
     Log::Info("Window: " + std::to_string(drawW_) + "x" + std::to_string(drawH_) + " pixels, video driver " +
-              (driver ? driver : "?") + (o.vsync ? ", vsync on" : ", vsync off"));
+              (driver ? driver : "?") + (SDL_GL_GetSwapInterval() != 0 ? ", vsync on" : ", vsync off"));
     return true;
 }
 

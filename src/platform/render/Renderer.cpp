@@ -201,18 +201,24 @@ void Renderer::Render(const RenderView& view, const Environment& env, const std:
     SetCameraGlobals(view, env, viewProj, far);
     target->BindAsTarget();
     GLState::ColorMask(true);
-    Color clear = view.drawSky ? env.skyHorizon : view.clearColor;
     RenderState writeAll;
     GLState::Apply(writeAll);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vp[0], vp[1], vp[2], vp[3]);
-    glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClearDepthf(1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!sky_) sky_ = Shader::Find("sky");
+    bool sky = view.drawSky && sky_ && sky_->isSupported();
+    if (sky) {
+        // The sky covers every pixel geometry leaves, so only depth needs clearing.
+        glClear(GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     glDisable(GL_SCISSOR_TEST);
 
     DrawList(visible_.data(), visible_.data() + (split - visible_.begin()));
-    if (view.drawSky) DrawSky();
+    if (sky) DrawSky();
     DrawList(visible_.data() + (split - visible_.begin()), visible_.data() + visible_.size());
     GLState::BindVertexArray(0);
 }
@@ -248,7 +254,6 @@ void Renderer::DrawList(Visible* begin, Visible* end) {
 }
 
 void Renderer::DrawSky() {
-    if (!sky_) sky_ = Shader::Find("sky");
     if (!sun_) sun_ = Shader::Find("sun");
     if (!dome_) {
         // Unit directions; the vertex stage scales them to the dome's radius around the camera.
