@@ -26,6 +26,7 @@ protected:
         world.AddScene("CarChooseScene", EmptyScene());
         loader = world.Get<InitialSceneLoader>("/Logo");
         ASSERT_NE(loader, nullptr);
+        logo = loader->initialLogo;  // the loader ends with its scene
     }
     // Steps to game time t (a multiple of kDt).
     void StepTo(float t) {
@@ -37,11 +38,12 @@ protected:
             if (r.kind == GuiDrawKind::Texture && r.texture == texture) return &r;
         return nullptr;
     }
-    const GuiDrawRecord* Logo() const { return Drawn(loader->initialLogo.get()); }
+    const GuiDrawRecord* Logo() const { return Drawn(logo.get()); }
 
     TestWorld world;
     GuiDriver gui{world};
     InitialSceneLoader* loader = nullptr;
+    std::shared_ptr<Texture2D> logo;
 };
 
 TEST_F(LogoTest, FadesInHoldsAndFadesOutOverTheGameClock) {

@@ -12,6 +12,7 @@
 #include "platform/racing/DriverController.h"
 #include "platform/racing/RaceSetup.h"
 #include "platform/racing/RaceStats.h"
+#include "shell/MainMenuUIMAnager.h"
 #include "shell/MenuManager.h"
 #include "shell/ShellTestSupport.h"
 
@@ -400,6 +401,29 @@ TEST(MenuManagerChoicesAlone, WithoutAChampionshipSystemOnlyTheManagerKeepsTheCh
     m.SetTrack("Track_Forest");
     EXPECT_EQ(RaceSetup::Instance()->trackToRace, "Track_Forest");
     EXPECT_EQ(m.GetCurrentPlayerName(), "Starter");
+}
+
+TEST(MainMenuBindings, WithoutASettingsManagerEveryOperationDoesNothing) {
+    TestWorld world;
+    json scene = json::parse(SettingsScene());
+    scene["objects"][1]["components"] = {{{"class", "MainMenuUIMAnager"}}};  // a menu, but no manager
+    ASSERT_TRUE(world.Load(scene.dump()));
+    world.AddScene("MainMenu", EmptyScene());
+    world.Step();
+    auto* menu = world.Get<MainMenuUIMAnager>("/Settings");
+    menu->SetTrack("Track_Forest");
+    menu->SetPlayerName("Nobody");
+    menu->SetFXVolume(0.1f);
+    menu->SaveSettings();
+    menu->GoToMainMenuScene();
+    menu->Quit();
+    world.Step();
+    EXPECT_EQ(menu->GetCurrentPlayerName(), "");
+    EXPECT_EQ(RaceSetup::Instance()->trackToRace, "Track_Harbour");
+    EXPECT_EQ(RaceSetup::Instance()->playerName, "Starter");
+    EXPECT_FALSE(Prefs::HasKey("FXVolume"));
+    EXPECT_EQ(world.engine().activeSceneName(), "TestScene");
+    EXPECT_FALSE(Application::quitRequested());
 }
 
 }  // namespace
