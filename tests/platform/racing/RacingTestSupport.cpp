@@ -1,5 +1,8 @@
 #include "RacingTestSupport.h"
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -34,11 +37,54 @@ std::string CircuitScene(const std::string& track, const json& setupFields, bool
     return scene.dump();
 }
 
-std::string ShippedScene(const std::string& name) {
-    std::ifstream in(std::string(CHICANE_ASSET_DIR) + "/scenes/" + name + ".json");
+namespace {
+json ReadJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
     std::stringstream ss;
     ss << in.rdbuf();
-    json scene = json::parse(ss.str());
+    return json::parse(ss.str());
+}
+
+// The shipped car templates, stripped, in a resource folder of their own searched before the shipped one.
+class StrippedCars : public ::testing::Environment {
+public:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("chicane-racing-tests-" + std::to_string(::getpid()));
+        const std::filesystem::path shipped = std::filesystem::path(CHICANE_ASSET_DIR) / "resources";
+        for (const char* folder : {"Cars", "TeamCars"})
+            for (auto& e : std::filesystem::recursive_directory_iterator(shipped / folder)) {
+                if (e.path().extension() != ".json") continue;
+                auto out = dir_ / std::filesystem::relative(e.path(), shipped);
+                std::filesystem::create_directories(out.parent_path());
+                std::ofstream(out) << StripUnknownClasses(ReadJson(e.path())).dump(1);
+            }
+        Resources::SetRoots({dir_, shipped, std::filesystem::path(CHICANE_GENERATED_DIR) / "resources"});
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+private:
+    std::filesystem::path dir_;
+};
+[[maybe_unused]] ::testing::Environment* const kStrippedCars = ::testing::AddGlobalTestEnvironment(new StrippedCars);
+}  // namespace
+
+json StripUnknownClasses(json content) {
+    if (content.contains("components")) {
+        json kept = json::array();
+        for (auto& c : content["components"])
+            if (ComponentRegistry::Get().Find(c.value("class", std::string()))) kept.push_back(c);
+        content["components"] = kept;
+    }
+    if (content.contains("children"))
+        for (auto& child : content["children"]) child = StripUnknownClasses(child);
+    return content;
+}
+
+std::string ShippedScene(const std::string& name) {
+    json scene = ReadJson(std::filesystem::path(CHICANE_ASSET_DIR) / "scenes" / (name + ".json"));
     std::function<bool(json&)> keep = [&](json& obj) {
         if (obj.contains("template")) return false;  // the game's own templates (menus)
         if (obj.contains("components")) {

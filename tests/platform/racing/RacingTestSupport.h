@@ -1,7 +1,8 @@
 #pragma once
 // Scenes and helpers for the racing tests: a flat test ground, the shipped car templates, a circuit with
-// the race objects and a race setup, and the shipped track scenes less what this test program does not
-// link (the game's own components).
+// the race objects and a race setup, and the shipped track scenes. Shipped content also carries the
+// game's own components, which this test program does not link: the tests see it without them (the
+// car templates through a resource folder of stripped copies that comes first in the store).
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -26,6 +27,8 @@ SceneObject* SpawnCar(const std::string& name, Vector3 position = {}, float yaw 
 std::string CircuitScene(const std::string& track, const json& setupFields = json::object(), bool withGrid = true);
 // A shipped scene file, less the objects, templates and components of classes this program lacks.
 std::string ShippedScene(const std::string& name);
+// Content less the components (and templates) of classes this program lacks.
+json StripUnknownClasses(json content);
 
 // Steps until `done` holds or `seconds` of game time have passed. True if `done` held.
 template <class F>
