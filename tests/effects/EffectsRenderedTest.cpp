@@ -114,6 +114,14 @@ TEST_F(RenderedEffects, BlurShowsTheNewImageInsideAndHoldsPreviousFramesTowardsT
     ExpectColor(p.At(160, 90), {1, 1, 1, 1}, 1.5f / 255, "debug centre");
     ExpectColor(p.At(160 + 31, 90), {0.6f, 0.6f, 0.6f, 1}, 2.0f / 255, "debug half-way");
     ExpectColor(p.At(0, 0), {0.2f, 0.2f, 0.2f, 1}, 1.5f / 255, "debug corner");
+
+    // A transition curve of 2 squares the fall-off: half-way holds back a quarter of the full amount.
+    blur->transitionCurve = 2;
+    c.obj->transform.SetPosition({0, 0, 60 * kStep * float(frames + 2)});
+    world.Step(1, kStep);
+    p = Read(*c.image);
+    ExpectColor(p.At(160 + 31, 90), {0.8f, 0.8f, 0.8f, 1}, 2.0f / 255, "debug half-way, squared");
+    ExpectColor(p.At(0, 0), {0.2f, 0.2f, 0.2f, 1}, 1.5f / 255, "debug corner, squared");
 }
 
 TEST_F(RenderedEffects, EqualRadiiDrawAHardEdgeInsteadOfBrokenPixels) {

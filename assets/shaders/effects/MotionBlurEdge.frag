@@ -20,9 +20,10 @@ out vec4 fragColor;
 void main() {
     vec2 pixel = v_uv * _WindowsCorrection.xy;
     float band = clamp(length(pixel - _CenterPos.xy) * _CenterPos.z - _CenterPos.w, 0.0, 1.0);
-    // pow(0, y) is undefined for y <= 0: keep the exponent positive.
-    float shaped = pow(band, max(_TransitionCurve, 0.001));
-    float weight = mix(1.0, _AccumOrig, shaped);
+    // A linear fall-off (the usual setting) skips the power; pow(0, y) is undefined for y <= 0, so the
+    // exponent is kept positive.
+    if (_TransitionCurve != 1.0) band = pow(band, max(_TransitionCurve, 0.001));
+    float weight = mix(1.0, _AccumOrig, band);
 #ifdef MOTIONBLUREDGE_DEBUG
     fragColor = vec4(vec3(weight), 1.0);
 #else
