@@ -4,6 +4,7 @@
 #include "platform/racing/RaceSetup.h"
 #include "selection/CarSelect4dravik.h"
 #include "selection/DebugCarSelect.h"
+#include "selection/RaceVariant.h"
 #include "selection/SelectionTestSupport.h"
 
 namespace chicane::testing {
@@ -70,6 +71,43 @@ TEST_F(RaceVariantTest, NormalRaceStoresOne) {
     EXPECT_EQ(Prefs::GetInt("mapSelected"), 1);
     EXPECT_EQ(world().Find("/Duel"), nullptr);
     EXPECT_NE(world().Find("/Field"), nullptr);
+}
+
+TEST_F(RaceVariantTest, ThePickedVariantSetsTheFieldForItsRaceAndGivesTheRaceSetupBackAfterwards) {
+    // Each set-up object carries its field; the one that is removed at creation writes nothing.
+    const std::string race = Scene(
+        {{{"name", "Variants"}, {"components", json::array({{{"class", "DebugCarSelect"}}})}},
+         {{"name", "Duel"},
+          {"tag", "raceVSR34"},
+          {"components", json::array({{{"class", "RaceVariant"}, {"rivals", {{{"driverName", "Rival"}, {"car", "Charlie"}}}}, {"laps", 2}}})}},
+         {{"name", "Field"}, {"tag", "normalRace"}, {"components", json::array({{{"class", "RaceVariant"}, {"opponents", 7}}})}}});
+    struct Case {
+        int variant;
+        int opponents, laps;
+        bool assigned;
+    };
+    for (const Case& c : {Case{1, 7, 3, false}, Case{2, 5, 2, true}}) {
+        SCOPED_TRACE(c.variant);
+        Fresh();
+        world().AddScene("Race", race);
+        ASSERT_TRUE(LoadScene({RaceSetupObject({{"numberOfAiCars", 5}, {"laps", 3}})}));
+        Prefs::SetInt("mapSelected", c.variant);
+        world().engine().LoadScene("Race");
+        world().Step(2);
+        EXPECT_EQ(TheRaceSetup().numberOfAiCars, c.opponents);
+        EXPECT_EQ(TheRaceSetup().laps, c.laps);
+        EXPECT_EQ(TheRaceSetup().assignCarsToAIDrivers, c.assigned);
+        if (c.assigned) {
+            ASSERT_EQ(TheRaceSetup().carsDrivers.size(), 1u);
+            EXPECT_EQ(TheRaceSetup().carsDrivers[0]->car, "Charlie");
+        }
+        world().engine().LoadScene("Menu");
+        world().Step();
+        EXPECT_EQ(TheRaceSetup().numberOfAiCars, 5);
+        EXPECT_EQ(TheRaceSetup().laps, 3);
+        EXPECT_FALSE(TheRaceSetup().assignCarsToAIDrivers);
+        EXPECT_TRUE(TheRaceSetup().carsDrivers.empty());
+    }
 }
 
 }  // namespace
