@@ -27,7 +27,6 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Time.h"
-#include "platform/racing/CarCameraRig.h"
 #include "platform/racing/CarInputs.h"
 #include "platform/racing/CarPathGroup.h"
 #include "platform/racing/DriverController.h"
@@ -97,7 +96,7 @@ Json ToJson(const RaceResult& r) {
                         {"fastestLap", c.fastestLap >= 0 ? Json(Ms(c.fastestLap)) : Json(nullptr)},
                         {"rescues", c.rescues},
                         {"maxStuckSeconds", Ms(c.maxStuck)}});
-    return {{"track", r.track}, {"laps", r.laps}, {"cars", cars}};
+    return {{"track", r.track}, {"laps", r.laps}, {"cars", cars}, {"nonFinite", r.nonFinite}};
 }
 
 class RaceCommand : public RunnerExtension {
@@ -118,7 +117,8 @@ private:
     void Drive(Engine& engine);
     void EndRace(Engine& engine, bool timedOut);
     void PrintStandings(Engine& engine);
-    void Fail(RunContext& ctx, const std::string& message);
+    void RequestLoad(Engine& engine);
+    void Fail(RunContext& ctx, const std::string& message, int exitCode = 2);
 
     CLI::App* app_ = nullptr;
     std::string track_;
@@ -141,7 +141,8 @@ private:
     std::string championshipName_, teamName_;
     int tracksInChampionship_ = 0;
     bool headless_ = true;
-    Ref<CarCameraRig> rig_;
+    int loadsBefore_ = 0;  // the engine's scene loads when the track was asked for
+    int attempts_ = 0;
 };
 
 // --- options and set-up ------------------------------------------------------------------------------
@@ -160,9 +161,16 @@ void RaceCommand::AddOptions(CLI::App& app) {
         ->check(CLI::NonNegativeNumber);
 }
 
-void RaceCommand::Fail(RunContext& ctx, const std::string& message) {
+void RaceCommand::RequestLoad(Engine& engine) {
+    loadsBefore_ = engine.sceneLoadCount();
+    ++attempts_;
+    engine.LoadScene(scene_);
+    phase_ = Phase::Loading;
+}
+
+void RaceCommand::Fail(RunContext& ctx, const std::string& message, int exitCode) {
     std::cerr << "chicane: " << message << "\n";
-    ctx.exitCode = 2;
+    ctx.exitCode = exitCode;
     ctx.stop = true;
     phase_ = Phase::Done;
 }
@@ -275,15 +283,20 @@ void RaceCommand::AfterFrame(RunContext& ctx) {
             Fail(ctx, "the race could not be set up");
             return;
         }
-        engine.LoadScene(scene_);
-        phase_ = Phase::Loading;
+        RequestLoad(engine);
         return;
     }
     if (phase_ == Phase::Loading) {
         if (engine.activeSceneName() == scene_ && !engine.sceneLoadPending()) {
             BeginRace(engine);
         } else if (!engine.sceneLoadPending()) {
-            engine.LoadScene(scene_);  // something else took the load (the start-up logo): ask again
+            if (engine.sceneLoadCount() == loadsBefore_) {
+                Fail(ctx, "cannot load the track scene \"" + scene_ + "\" (the log says why)", 1);
+            } else if (attempts_ >= 3) {
+                Fail(ctx, "the track scene \"" + scene_ + "\" keeps being replaced by another scene", 1);
+            } else {
+                RequestLoad(engine);  // another load came first (the start-up logo's): ask again
+            }
         }
         return;
     }
@@ -302,15 +315,11 @@ void RaceCommand::BeginRace(Engine& engine) {
 }
 
 void RaceCommand::Drive(Engine& engine) {
+    const bool timedOut = Time::state().time - raceBeganAt_ > timeLimit_;
     RaceStats* stats = RaceStats::Instance();
-    if (!stats) return;
-    // Stand-in for the game's race control: the opening flight ends at the start marker.
-    if (CarCameraRig::initialView()) {
-        if (!rig_) rig_ = engine.FindObjectOfType<CarCameraRig>();
-        if (CarCameraRig* rig = rig_.get())
-            if (SceneObject* marker = rig->flightTarget();
-                marker && Distance(marker->transform.position(), rig->transform().position()) < 10.0f)
-                CarCameraRig::SetInitialView(false);
+    if (!stats) {
+        if (timedOut) EndRace(engine, true);
+        return;
     }
     bool waiting = false;
     for (auto& d : stats->allDrivers()) {
@@ -322,7 +331,6 @@ void RaceCommand::Drive(Engine& engine) {
         bool driven = !(headless_ && in && in->playerPiloted && !car->raceEnded());
         if (driven && !car->raceEnded()) waiting = true;
     }
-    bool timedOut = Time::state().time - raceBeganAt_ > timeLimit_;
     if (!waiting || timedOut) EndRace(engine, timedOut && waiting);
 }
 
@@ -375,6 +383,8 @@ void RaceCommand::EndRace(Engine& engine, bool timedOut) {
     const Json& next = champs[static_cast<size_t>(championship_)]["championshipTracks"][static_cast<size_t>(current + 1)];
     scene_ = next.value("sceneName", std::string());
     timeLimit_ = 120.0 + 300.0 * next.value("laps", 3);
+    loadsBefore_ = engine.sceneLoadCount();
+    attempts_ = 1;
     Call(system, "LoadNextTrack");
     phase_ = Phase::Loading;
 }
