@@ -9,7 +9,6 @@
 #include "platform/racing/RaceSetup.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
-#include "platform/ui/Text.h"
 #include "shell/MenuManager.h"
 #include "shell/ShellTestSupport.h"
 #include "support/GuiDriver.h"
@@ -50,13 +49,10 @@ protected:
     MenuManager* manager = nullptr;
 };
 
-TEST_F(ShippedMenus, TheLogoLeadsToTheSelectionPlaceholderWhichLeadsToTheMainMenu) {
+TEST_F(ShippedMenus, TheLogoLeadsToTheSelectionSceneWhichLeadsToTheMainMenu) {
     world->StepSeconds(11.0f);
     world->Step(2);
     ASSERT_EQ(world->engine().activeSceneName(), "CarChooseScene");
-    const auto* explanation = world->Get<Text>("/Canvas/Explanation");
-    ASSERT_NE(explanation, nullptr);
-    EXPECT_NE(explanation->text.find("showroom"), std::string::npos);
     ClickButton("Main Menu");
     EXPECT_EQ(world->engine().activeSceneName(), "MainMenu");
     EXPECT_EQ(MenuManager::Instance(), manager);  // the start-up scene's manager lives on
