@@ -199,8 +199,9 @@ bool RaceCommand::Configure(RunContext& ctx) {
     headless_ = ctx.headless;
     // A race from the command line neither reads nor changes the player's stored settings.
     if (!app_->count("--prefs")) Prefs::OpenInMemory();
-    // Seven physics steps a frame: the race runs the same, with fewer frames to draw.
-    if (!app_->count("--dt")) ctx.dt = 7.0f * Time::fixedDeltaTime();
+    // Eight physics steps a frame (the most the engine runs in one): the race runs the same, with fewer
+    // frames to draw.
+    if (!app_->count("--dt")) ctx.dt = 8.0f * Time::fixedDeltaTime();
     // The command decides when the run ends; --seconds / --frames still cut it short.
     if (ctx.secondsLimit < 0 && ctx.frameLimit < 0) ctx.secondsLimit = 1e9;
     timeLimit_ = 120.0 + 300.0 * laps_;

@@ -109,6 +109,8 @@ void ParticleEffect::Update() {
 
 void ParticleEffect::LateUpdate() {
     if (particles_.empty() && meshEmpty_) return;
+    // Nothing is drawn without a camera: the mesh waits until one looks.
+    if (!Camera::main()) return;
     BuildMesh();
 }
 
@@ -122,11 +124,12 @@ void ParticleEffect::BuildMesh() {
     nrm.reserve(n * 4);
     idx.reserve(n * 6);
     Camera* cam = Camera::main();
-    const Transform& t = transform();
+    const Vector3 eye = cam ? cam->transform().position() : Vector3{};
+    const Matrix4 toLocal = transform().localToWorldMatrix().Inverse();
     for (const Particle& p : particles_) {
         float k = lifetime > 0 ? Clamp01(p.age / lifetime) : 1.0f;
         float half = 0.5f * LerpF(startSize, endSize, k);
-        Vector3 toCam = cam ? (cam->transform().position() - p.position).Normalized() : Vector3::Up();
+        Vector3 toCam = cam ? (eye - p.position).Normalized() : Vector3::Up();
         Vector3 right = Cross(Vector3::Up(), toCam).Normalized();
         if (right.SqrLength() < 0.5f) right = Vector3::Right();
         Vector3 up = Cross(toCam, right);
@@ -135,8 +138,8 @@ void ParticleEffect::BuildMesh() {
         uint32_t base = static_cast<uint32_t>(pos.size());
         for (Vector3 corner : {right * -half + up * -half, right * half + up * -half, right * half + up * half,
                                right * -half + up * half}) {
-            pos.push_back(t.InverseTransformPoint(p.position + corner));
-            nrm.push_back(t.InverseTransformDirection(toCam));
+            pos.push_back(toLocal.MultiplyPoint(p.position + corner));
+            nrm.push_back(toLocal.MultiplyVector(toCam).Normalized());
             col.push_back(Color32::FromColor(c));
         }
         // Wound to face the camera.

@@ -1,0 +1,120 @@
+// The headless race benchmark: on each of the four tracks, 11 cars over 3 laps under the computer
+// driver, each race run twice with the same seed, through the game's own command line (each race in a
+// process of its own, so its peak memory is its own). Prints per track: cars finished, rescues per car
+// per lap, the longest time a car went without progress, the spread of the field's best laps, the
+// real-time factor and peak memory, whether anything went non-finite, and whether the two runs gave the
+// same results to the millisecond. Then the cost per car per step for 1, 6, 11 and 16 cars.
+//
+//   race_bench [--chicane PATH] [--seed N] [--laps N]
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
+fs::path g_chicane;
+int g_run = 0;
+
+// Runs one race; the report, or null when the run failed.
+Json Race(const std::string& track, int opponents, int laps, int seed) {
+    fs::path report = fs::temp_directory_path() / ("race_bench_" + std::to_string(::getpid()) + "_" + std::to_string(++g_run) + ".json");
+    std::ostringstream cmd;
+    cmd << '"' << g_chicane.string() << "\" --headless --race " << track << " --opponents " << opponents << " --laps " << laps
+        << " --autopilot --seed " << seed << " --report \"" << report.string() << "\" > /dev/null 2>&1";
+    int rc = std::system(cmd.str().c_str());
+    Json j;
+    std::ifstream in(report);
+    if (rc == 0 && in) {
+        std::stringstream ss;
+        ss << in.rdbuf();
+        j = Json::parse(ss.str(), nullptr, false);
+        if (j.is_discarded()) j = Json();
+    }
+    std::error_code ec;
+    fs::remove(report, ec);
+    if (j.is_null()) std::fprintf(stderr, "race_bench: the race on %s failed (exit %d): %s\n", track.c_str(), rc, cmd.str().c_str());
+    return j;
+}
+
+// What two runs of the same race must agree on.
+Json Results(const Json& report) {
+    Json out = Json::array();
+    for (const Json& c : report["cars"])
+        out.push_back({c["position"], c["driver"], c["car"], c["finished"], c["totalTime"], c["fastestLap"], c["rescues"]});
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    g_chicane = fs::path(argv[0]).parent_path() / "chicane";
+    int seed = 1, laps = 3;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string a = argv[i];
+        if (a == "--chicane") g_chicane = argv[i + 1];
+        else if (a == "--seed") seed = std::atoi(argv[i + 1]);
+        else if (a == "--laps") laps = std::max(1, std::atoi(argv[i + 1]));
+    }
+    if (!fs::exists(g_chicane)) {
+        std::fprintf(stderr, "race_bench: no game binary at %s (give --chicane PATH)\n", g_chicane.string().c_str());
+        return 2;
+    }
+
+    std::printf("11 cars, %d laps, computer drivers, seed %d; each race twice\n\n", laps, seed);
+    std::printf("%-15s %8s %11s %9s %9s %7s %8s %6s %13s\n", "track", "finished", "rescues/l", "stuck s", "best-lap", "rtf",
+                "peak MB", "NaN", "same results");
+    bool allGood = true;
+    for (const char* track : {"Harbour", "Canyon", "Forest", "Speedway"}) {
+        Json a = Race(track, 10, laps, seed), b = Race(track, 10, laps, seed);
+        if (a.is_null() || b.is_null()) {
+            allGood = false;
+            continue;
+        }
+        int cars = 0, finished = 0, rescues = 0;
+        double stuck = 0, best = 1e9, worst = 0;
+        for (const Json& c : a["cars"]) {
+            ++cars;
+            finished += c["finished"].get<bool>();
+            rescues += c["rescues"].get<int>();
+            stuck = std::max(stuck, c.value("maxStuckSeconds", 0.0));
+            if (c["fastestLap"].is_number()) {
+                best = std::min(best, c["fastestLap"].get<double>());
+                worst = std::max(worst, c["fastestLap"].get<double>());
+            }
+        }
+        double perLap = cars ? static_cast<double>(rescues) / (cars * laps) : 0;
+        double spread = best < 1e9 ? (worst / best - 1.0) * 100.0 : 100.0;
+        double rtf = std::min(a["realTimeFactor"].get<double>(), b["realTimeFactor"].get<double>());
+        double peak = std::max(a["peakMemoryMB"].get<double>(), b["peakMemoryMB"].get<double>());
+        bool nan = a.value("nonFinite", false) || b.value("nonFinite", false);
+        bool same = Results(a) == Results(b);
+        bool good = finished == cars && perLap < 0.2 && stuck <= 10 && spread <= 15 && rtf >= 300 && peak < 150 && !nan && same;
+        allGood = allGood && good;
+        std::printf("%-15s %5d/%-2d %11.3f %9.2f %8.1f%% %6.0fx %8.1f %6s %13s%s\n", track, finished, cars, perLap, stuck, spread,
+                    rtf, peak, nan ? "yes" : "no", same ? "yes" : "NO", good ? "" : "   <- misses a target");
+    }
+    std::printf("\ntargets: every car finishes, rescues per car per lap < 0.2, nobody stuck > 10 s, best laps within 15 %%,\n"
+                "real-time factor >= 300x, peak memory < 150 MB, no NaN, the same seed gives the same results\n\n");
+
+    // Cost per car per step as the field grows (whole runs: loading, opening flight and race).
+    std::printf("%6s %10s %10s %14s\n", "cars", "sim s", "wall s", "us/car/step");
+    for (int cars : {1, 6, 11, 16}) {
+        Json r = Race("Harbour", cars - 1, 1, seed);
+        if (r.is_null()) continue;
+        double sim = r["simulatedSeconds"].get<double>(), wall = r["wallSeconds"].get<double>();
+        double steps = sim / 0.02;
+        std::printf("%6d %10.1f %10.3f %14.2f\n", cars, sim, wall, wall * 1e6 / steps / cars);
+    }
+    return allGood ? 0 : 1;
+}
