@@ -192,7 +192,12 @@ TEST_F(GarageTest, ControlsSetTheSchemeAndStartTheRaceWithTheCarShown) {
     world().Step();
     EXPECT_EQ(world().engine().activeSceneName(), "TrackB");
     EXPECT_EQ(TheRaceSetup().selectedCar, "Bravo");
+
+    Fresh();
+    LoadGarage();
     Garage().GoToMainMenuScene();
+    world().Step();
+    EXPECT_EQ(world().engine().activeSceneName(), "Menu");
 }
 
 }  // namespace
