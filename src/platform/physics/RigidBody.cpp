@@ -17,7 +17,8 @@ CHICANE_COMPONENT(RigidBody) {
         .Field("isKinematic", &RigidBody::isKinematic)
         .Field("constraints", &RigidBody::constraints)
         .Field("size", &RigidBody::size)
-        .Field("center", &RigidBody::center);
+        .Field("center", &RigidBody::center)
+        .Field("friction", &RigidBody::friction);
 }
 
 namespace {
@@ -75,6 +76,7 @@ void RigidBody::MakeOwnBody() {
     own_ = std::make_unique<PhysicsBody>(Collider::Box(half, center), std::max(0.0f, mass), transform().position(),
                                          transform().rotation());
     body_ = own_.get();
+    body_->SetFriction(std::max(0.0f, friction));
     originOffset_ = {};
     if (system_) system_->world().Add(*body_);
     ApplySwitches();

@@ -30,6 +30,7 @@ public:
     int constraints = kConstraintNone;  // BodyConstraints: 2/4/8 hold position x/y/z, 16/32/64 rotation x/y/z
     Vector3 size{1, 1, 1};     // box of a body of its own, metres
     Vector3 center;            // its centre in the object's frame
+    float friction = 0.5f;     // sliding friction of a body of its own; tyres take it as the ground's grip (road: 1)
 
     // --- the body ------------------------------------------------------------------------------------
     // The physics body: one attached when the object was made (a car's), or one of its own made at the

@@ -63,10 +63,10 @@ TEST_F(CarTest, AnAutomaticGearboxShiftsUpWithSpeedAndReversesOnRequest) {
     CarDrivetrain* dt = in->drivetrain();
     dt->SetAutomatic(true);
     Drive(8.0f);
-    EXPECT_GE(dt->gear(), 3) << "shifted up on its own";
+    EXPECT_GE(dt->gear(), 4) << "shifted up on its own";
     in->SetThrottle(0);
     in->SetBrake(1);
-    world.StepSeconds(4.0f, 0.02f);
+    ASSERT_TRUE(StepUntil(world, 10, 0.02f, [&] { return in->carSpeed() < 0.3f; }));
     dt->SetWantedGear(0);
     EXPECT_LT(Drive(2.5f), -2.0f);
     EXPECT_EQ(dt->gear(), 0);
@@ -118,6 +118,8 @@ TEST_F(CarTest, BrakeLightsFollowTheBrakeInputAndPaintLeavesGlassTyresAndLights)
 TEST_F(CarTest, WheelsSlipUnderWheelspinAndAidsReportWhenTheyAct) {
     ASSERT_EQ(in->wheels().size(), 4u);
     EXPECT_EQ(in->wheels()[3]->index, 3);
+    for (RigidBody* ground : FindObjectsOfType<RigidBody>())
+        if (ground->GetMass() == 0) ground->body()->SetFriction(0.5f);  // a wet road
     in->SetTclEnabled(false);
     in->drivetrain()->SetAutomatic(false);
     in->drivetrain()->SetGear(2);
@@ -127,7 +129,7 @@ TEST_F(CarTest, WheelsSlipUnderWheelspinAndAidsReportWhenTheyAct) {
         world.Step(1, 0.02f);
         slip = std::max(slip, in->wheels()[2]->unitSlip());
     }
-    EXPECT_GT(slip, 1.0f) << "a standing start at full throttle spins the driven wheels";
+    EXPECT_GT(slip, 1.0f) << "a standing start at full throttle on a wet road spins the driven wheels";
     EXPECT_FALSE(in->tclActing());
     EXPECT_FALSE(in->tclEnabled());
 
@@ -142,7 +144,7 @@ TEST_F(CarTest, WheelsSlipUnderWheelspinAndAidsReportWhenTheyAct) {
         world.Step(1, 0.02f);
         acted = in->tclActing();
     }
-    EXPECT_TRUE(acted) << "traction control steps in at a standing start";
+    EXPECT_TRUE(acted) << "traction control steps in at a standing start on a wet road";
 }
 
 TEST_F(CarTest, ACrashIntoAWallDamagesTheCar) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,9 +12,16 @@
 
 namespace chicane::testing {
 
-std::string FlatGroundScene() {
-    return R"({"objects": [{"name": "Ground", "transform": {"position": [0, -1, 0]},
-                           "components": [{"class": "RigidBody", "mass": 0, "size": [400, 2, 400]}]}]})";
+std::string FlatGroundScene(float length) {
+    // Tiles of 200 m: wheel rays on one box kilometres long lose precision.
+    json objects = json::array();
+    const int tiles = std::max(2, static_cast<int>(std::ceil(length / 200.0f)));
+    for (int i = 0; i < tiles; ++i)
+        for (float x : {-100.0f, 100.0f})
+            objects.push_back({{"name", "Ground"},
+                               {"transform", {{"position", {x, -1.0f, -length * 0.5f + 100.0f + 200.0f * i}}}},
+                               {"components", {{{"class", "RigidBody"}, {"mass", 0}, {"size", {200, 2, 200}}, {"friction", 1}}}}});
+    return json{{"objects", objects}}.dump();
 }
 
 SceneObject* SpawnCar(const std::string& name, Vector3 position, float yaw) {

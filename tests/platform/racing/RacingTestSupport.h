@@ -18,8 +18,9 @@ namespace chicane::testing {
 
 using nlohmann::json;
 
-// A scene with a static 400 x 400 m ground whose top is at y = 0.
-std::string FlatGroundScene();
+// A scene with a static ground of road grip, 400 m wide and `length` long along z around the origin,
+// whose top is at y = 0.
+std::string FlatGroundScene(float length = 400.0f);
 // Instantiates the car template "Cars/<name>" standing on the ground at `position`, facing `yaw` degrees.
 SceneObject* SpawnCar(const std::string& name, Vector3 position = {}, float yaw = 0);
 // A race scene on a shipped circuit: a race setup with `setupFields` (kept across loads), the track,

@@ -92,7 +92,7 @@ TEST(PhysicsSystem, ASceneLoadThatLeavesNoBodyStartsAFreshWorld) {
     world.AddScene("Empty", R"({"objects": []})");
     world.Step(1, 0.02f);
     PhysicsWorld* before = &PhysicsSystem::Get()->world();
-    EXPECT_EQ(before->BodyCount(), 1) << "the ground's body, made for the first step";
+    EXPECT_EQ(before->BodyCount(), 4) << "the ground's tiles, made for the first step";
     world.engine().LoadScene("Empty");
     world.Step();
     EXPECT_NE(&PhysicsSystem::Get()->world(), before);
