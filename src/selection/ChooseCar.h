@@ -110,6 +110,7 @@ public:
     void OnGUI() override;       // the windows
 
 private:
+    void DrawScreen();  // the windows of the current state, with the screen's skin
     void ComputeWindowRects();
     // The picker grid of the course, team and championship windows: entry k named names[k] and pictured
     // by pictures[k] (may be null). Returns the entry whose picture was pressed, or -1.

@@ -55,8 +55,14 @@ Texture2D* ChooseCar::Icon(const std::string& path) {
 }
 
 void ChooseCar::OnGUI() {
+    // The skin is shared by everything that draws: this screen's look is put back when its pass is done.
+    const std::shared_ptr<GUISkin> previousSkin = GUI::currentSkin();
     GUI::SetSkin(myGuiSkin);
-    if (!loadedStettings) return;
+    if (loadedStettings) DrawScreen();
+    GUI::SetSkin(previousSkin);
+}
+
+void ChooseCar::DrawScreen() {
     const int W = Screen::width(), H = Screen::height();
     switch (menuSelection) {
         case 0:

@@ -5,6 +5,7 @@
 #include "championship/ChampionShipSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
+#include "platform/gui/GUI.h"
 #include "platform/racing/RaceSetup.h"
 #include "platform/render/QualitySettings.h"
 #include "selection/ShowroomTestSupport.h"
@@ -171,6 +172,15 @@ TEST_F(ChooseCarWindowsTest, TheGraphicsWindowStepsTheQualityLevelAndNamesIt) {
     ASSERT_TRUE(ClickInWindow(3, {15, 80, 30, 30}));
     EXPECT_EQ(QualitySettings::GetQualityLevel(), start - 1);
     QualitySettings::Reset();
+}
+
+TEST_F(ChooseCarWindowsTest, WindowsDrawWithTheScreensSkinWhichIsPutBackAfterThePass) {
+    const auto before = GUI::currentSkin();
+    Load(false, {{"myGuiSkin", {{"window", {{"normal", {{"textColor", "#ff0000"}}}, {"onNormal", {{"textColor", "#ff0000"}}}}}}}});
+    world().Step(2);
+    ASSERT_NE(FindWindow(gui(), 2), nullptr);
+    EXPECT_EQ(FindWindow(gui(), 2)->color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(GUI::currentSkin(), before);
 }
 
 TEST_F(ChooseCarWindowsTest, ADraggedWindowKeepsItsNewPlace) {

@@ -7,6 +7,7 @@
 
 #include "championship/ChampionShipSystem.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Prefs.h"
 #include "platform/racing/CarDrivetrain.h"
 #include "platform/racing/CarInputs.h"
 #include "platform/racing/DriverController.h"
@@ -207,6 +208,20 @@ TEST_F(ContentScenesTest, TheRaceVariantsRaceADuelOrAFullField) {
     LoadScene("MainMenu");
     ASSERT_TRUE(InScene("MainMenu"));
     EXPECT_FALSE(Race().assignCarsToAIDrivers);  // the variant gave the race setup back
+}
+
+TEST_F(ContentScenesTest, AStoredCarThatNamesNoTemplateStillStartsTheRaceWithAFallbackCarAndOneLogLine) {
+    // The settings manager restores "DefaultCar" into the race setup after the scene load.
+    Prefs::SetString("DefaultCar", "Nonexistent");
+    LoadScene("MainMenu");
+    ASSERT_TRUE(InScene("MainMenu"));
+    EXPECT_EQ(Race().selectedCar, "Nonexistent");
+    Press("/Canvas/Race_Track_Canyon");
+    ASSERT_TRUE(InScene("Track_Canyon"));
+    world.Step(2);
+    ASSERT_NE(PlayerCar(), nullptr);
+    EXPECT_FALSE(PlayerCar()->carName().empty());
+    EXPECT_EQ(Log::Count("no car named \"Nonexistent\""), 1u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The selection screens drawn in a real window: the race-mode window, the team grid, the showroom with
-// its colour window and the course grid, each saved as a picture when CHICANE_SCREENSHOT_DIR names a
-// folder. Skipped where no window can be opened (no display).
+// The selection screens drawn in a real window along the player's paths (logo, race-mode window, team
+// grid, showroom with its colour window, championship and course grids, the first race; the garage),
+// each saved as a picture when CHICANE_SCREENSHOT_DIR names a folder. Skipped where no window can be
+// opened (no display).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -93,9 +94,10 @@ public:
     std::unique_ptr<GuiDriver> gui_;
 };
 
-TEST_F(ScreenshotTour, TheSelectionScreensDrawTheirWindowsOverTheLitShowroom) {
+TEST_F(ScreenshotTour, FromTheLogoThroughTheShowroomToTheFirstTrackOfAChampionship) {
     ASSERT_TRUE(world_->engine().LoadFirstScene("Startup"));
-    LoadScene("CarChooseScene");  // past the logo
+    for (int i = 0; i < 240; ++i) Frame();
+    Frame("logo");
     ASSERT_TRUE(StepUntil([&] { return world_->engine().activeSceneName() == "CarChooseScene"; }));
     Frame();
     Frame("race-mode-window");
@@ -104,19 +106,37 @@ TEST_F(ScreenshotTour, TheSelectionScreensDrawTheirWindowsOverTheLitShowroom) {
     ASSERT_TRUE(Click("Championships", 0));
     Frame("team-grid");
     ASSERT_NE(FindWindow(gui(), 5), nullptr);
-
+    ASSERT_TRUE(ClickAt(5, {110 * 1 + 15, 75, 100, 100}));  // Canyon Comets
     ASSERT_TRUE(Click("Continue", 5));
     ASSERT_TRUE(ClickAt(1, {35 * 1 + 10, 55, 35, 35}));
     for (int i = 0; i < 90; ++i) Frame();  // the display car settles on the turntable
     Frame("showroom-colour-window");
     ASSERT_NE(FindWindow(gui(), 1), nullptr);
 
-    Release("escape");
-    Release("escape");  // back to the race type
+    ASSERT_TRUE(Click("Continue"));
+    Frame("championship-grid");
+    ASSERT_TRUE(Click("Race!", 6));
+    ASSERT_TRUE(StepUntil([&] { return world_->engine().activeSceneName() == "Track_Harbour"; }));
+    for (int i = 0; i < 60; ++i) Frame();
+    Frame("championship-first-race");
+}
+
+TEST_F(ScreenshotTour, TheSingleRacePathReachesTheChosenCourse) {
+    ASSERT_TRUE(world_->engine().LoadFirstScene("Startup"));
+    LoadScene("CarChooseScene");  // past the logo
+    ASSERT_TRUE(StepUntil([&] { return world_->engine().activeSceneName() == "CarChooseScene"; }));
+    Frame();
     ASSERT_TRUE(Click("Single Race", 0));
+    ASSERT_TRUE(ClickAt(1, {35 * 2 + 10, 55, 35, 35}));
+    ASSERT_TRUE(ClickAt(2, {190, 80, 30, 30}));  // one opponent fewer
     ASSERT_TRUE(Click("Continue"));
     Frame("course-grid");
     ASSERT_NE(FindWindow(gui(), 4), nullptr);
+    ASSERT_TRUE(ClickAt(4, {110 * 2 + 15, 75, 100, 100}));  // Forest Rally
+    ASSERT_TRUE(Click("Race!", 4));
+    ASSERT_TRUE(StepUntil([&] { return world_->engine().activeSceneName() == "Track_Forest"; }));
+    for (int i = 0; i < 60; ++i) Frame();
+    Frame("single-race-start");
 }
 
 TEST_F(ScreenshotTour, TheGarageShowsTheTeamsCarBesideItsSlotLists) {
