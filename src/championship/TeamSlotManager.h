@@ -14,7 +14,7 @@ class GarageCarSelectionManager;
 
 class TeamSlotManager : public SlotListBase {
 public:
-    bool disableMeAtStart = false;            // hide the list right after it has been built and filled
+    bool disableMeAtStart = false;              // hide the list right after it has been built and filled
     Ref<GarageCarSelectionManager> carManager;  // the scene's garage, found at start (none if absent)
 
     void Start() override;

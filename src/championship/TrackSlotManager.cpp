@@ -15,7 +15,9 @@ CHICANE_COMPONENT(TrackSlotManager) {
 }
 
 void TrackSlotManager::TrackDetail::Describe(RecordFields<TrackDetail>& f) {
-    f.Field("logo", &TrackDetail::logo).Field("name", &TrackDetail::name).Field("sceneName", &TrackDetail::sceneName);
+    f.Field("logo", &TrackDetail::logo)
+        .Field("name", &TrackDetail::name)
+        .Field("sceneName", &TrackDetail::sceneName);
 }
 
 void TrackSlotManager::Start() {

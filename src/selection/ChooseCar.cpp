@@ -126,8 +126,8 @@ void ChooseCar::carSelection(int i, Quaternion rotation) {
     auto& entry = tempCars[static_cast<size_t>(i)];
     if (!entry) return;  // a path that found no template (logged when the catalogue was built)
     const Vector3 lift{0.0f, instantiateHeight, 0.0f};
-    SceneObject* car = InstantiateObject::instantiateCar(gameObject(), gameObject(), entry, rotation, Vector3{},
-                                                         lift, kHoldHorizontal, kInertiaMultiplier);
+    SceneObject* car = InstantiateObject::instantiateCar(
+        gameObject(), gameObject(), entry, rotation, Vector3{}, lift, kHoldHorizontal, kInertiaMultiplier);
     if (!car) {
         entry = nullptr;  // a template that cannot be built is not tried again every frame
         return;
@@ -165,8 +165,10 @@ void ChooseCar::NextCar() {
 
 void ChooseCar::ConfirmCar() {
     SceneObject* car = nullptr;
-    if (auto* driver = gameObject()->GetComponentInChildren<DriverController>()) car = driver->gameObject();
-    else if (tempObj) car = tempObj.get();  // a car template without a driver controller
+    if (auto* driver = gameObject()->GetComponentInChildren<DriverController>())
+        car = driver->gameObject();
+    else if (tempObj)
+        car = tempObj.get();  // a car template without a driver controller
     if (car && loadedStettings) loadedStettings->selectedCar = DisplayCar::TemplateName(car->name);
     carChoosen = true;
     menuSelection = 2;
@@ -182,10 +184,11 @@ void ChooseCar::Update() {
     const Quaternion rotation = transform().localRotation;
     switch (menuSelection) {
         case 3: {
-            auto* team = champSystem && teamSelectedByPlayer >= 0 &&
-                                 teamSelectedByPlayer < static_cast<int>(champSystem->championshipTeams.size())
-                             ? &champSystem->championshipTeams[static_cast<size_t>(teamSelectedByPlayer)]
-                             : nullptr;
+            auto* team =
+                champSystem && teamSelectedByPlayer >= 0 &&
+                        teamSelectedByPlayer < static_cast<int>(champSystem->championshipTeams.size())
+                    ? &champSystem->championshipTeams[static_cast<size_t>(teamSelectedByPlayer)]
+                    : nullptr;
             if (Input::GetKeyUp("escape")) {
                 typeOfRaceSelected = 0;
                 menuSelection = 0;

@@ -41,33 +41,33 @@ class Texture2D;
 class ChooseCar : public Component {
 public:
     // --- content -------------------------------------------------------------------------------------
-    std::shared_ptr<GUISkin> myGuiSkin;   // look of every window (null: the default look)
+    std::shared_ptr<GUISkin> myGuiSkin;      // look of every window (null: the default look)
     std::shared_ptr<Texture2D> buttonRight;  // next-car button picture; no button while empty
-    Vector2 buttonRightPos;    // its lower-right corner as fractions of the screen width (x) and height (y)
-    Vector2 buttonRightSize;   // its width and height, pixels
-    std::shared_ptr<Texture2D> buttonLeft;   // previous-car button picture; no button while empty
+    Vector2 buttonRightPos;   // its lower-right corner as fractions of the screen width (x) and height (y)
+    Vector2 buttonRightSize;  // its width and height, pixels
+    std::shared_ptr<Texture2D> buttonLeft;  // previous-car button picture; no button while empty
     Vector2 buttonLeftPos;
     Vector2 buttonLeftSize;
-    std::vector<std::string> trackNamesForUI;  // course names shown to the player
-    std::vector<std::string> trackNames;       // scene names of the same courses, same order
+    std::vector<std::string> trackNamesForUI;             // course names shown to the player
+    std::vector<std::string> trackNames;                  // scene names of the same courses, same order
     std::vector<std::shared_ptr<Texture2D>> trackImages;  // course pictures, same order
     float instantiateHeight = 0.1f;  // display car height above the anchor's origin, anchor units
 
     // --- run time ------------------------------------------------------------------------------------
-    int trackIndex = 0;         // the chosen course
-    int championshipIndex = 0;  // the chosen championship
-    bool carChoosen = false;    // the player has confirmed the display car
-    Ref<CarInputs> currentCarInputs;   // the display car's input channel
+    int trackIndex = 0;                   // the chosen course
+    int championshipIndex = 0;            // the chosen championship
+    bool carChoosen = false;              // the player has confirmed the display car
+    Ref<CarInputs> currentCarInputs;      // the display car's input channel
     Ref<ChampionShipSystem> champSystem;  // found at start (none: single races only)
     bool haveChampionShip = false;
     std::vector<std::shared_ptr<Template>> tempCars;  // the catalogue; may hold empty entries
-    Ref<SceneObject> tempObj;   // the display car (owned; at most one exists)
-    int carSelected = 0;        // index into tempCars of the display car
-    Ref<RaceSetup> loadedStettings;      // the race setup found at start
+    Ref<SceneObject> tempObj;                         // the display car (owned; at most one exists)
+    int carSelected = 0;                              // index into tempCars of the display car
+    Ref<RaceSetup> loadedStettings;                   // the race setup found at start
     std::shared_ptr<Texture2D> texture;  // the colour swatch, 15 x 25 pixels, refilled per swatch
-    int typeOfRaceSelected = 0;  // 0 none chosen, 1 single race, 2 championship
-    int menuSelection = 0;       // 0 race type, 1 showroom, 2 course or championship, 3 team
-    int teamSelectedByPlayer = 0;  // highlighted team: index into the system's championshipTeams
+    int typeOfRaceSelected = 0;          // 0 none chosen, 1 single race, 2 championship
+    int menuSelection = 0;               // 0 race type, 1 showroom, 2 course or championship, 3 team
+    int teamSelectedByPlayer = 0;        // highlighted team: index into the system's championshipTeams
     Rect chooseColorWindowRect, raceModeWindowRect, raceSettingsWindowRect, graphicsQualityWindowRect,
         trackChooseWindowRect, teamChooseWindowRect, championshipChooseWindowRect;
 

@@ -23,7 +23,8 @@ constexpr int kGridColumns = 5;
 
 // Where an arrow button stands: its lower-right corner at fractions of the screen, kept on screen.
 Rect ArrowRect(int W, int H, Vector2 pos, Vector2 size) {
-    return {std::max(0.0f, float(W) * pos.x - size.x), std::max(0.0f, float(H) * pos.y - size.y), size.x, size.y};
+    return {std::max(0.0f, float(W) * pos.x - size.x), std::max(0.0f, float(H) * pos.y - size.y), size.x,
+            size.y};
 }
 }  // namespace
 
@@ -67,8 +68,8 @@ void ChooseCar::DrawScreen() {
     switch (menuSelection) {
         case 0:
             if (haveChampionShip && typeOfRaceSelected == 0) {
-                raceModeWindowRect = GUI::Window(0, raceModeWindowRect, [this](int id) { RaceModeWindow(id); },
-                                                 "Race Mode");
+                raceModeWindowRect = GUI::Window(
+                    0, raceModeWindowRect, [this](int id) { RaceModeWindow(id); }, "Race Mode");
             } else {
                 menuSelection = 1;
             }
@@ -79,35 +80,36 @@ void ChooseCar::DrawScreen() {
                 ConfirmCar();
             if (buttonLeft && GUI::Button(ArrowRect(W, H, buttonLeftPos, buttonLeftSize), buttonLeft.get()))
                 PreviousCar();
-            if (buttonRight && GUI::Button(ArrowRect(W, H, buttonRightPos, buttonRightSize), buttonRight.get()))
+            if (buttonRight &&
+                GUI::Button(ArrowRect(W, H, buttonRightPos, buttonRightSize), buttonRight.get()))
                 NextCar();
-            chooseColorWindowRect = GUI::Window(1, chooseColorWindowRect,
-                                                [this](int id) { ColorSelectionWindow(id); }, "Choose Color");
-            raceSettingsWindowRect = GUI::Window(2, raceSettingsWindowRect,
-                                                 [this](int id) { RaceSettingsWindow(id); }, "Race Settings");
+            chooseColorWindowRect = GUI::Window(
+                1, chooseColorWindowRect, [this](int id) { ColorSelectionWindow(id); }, "Choose Color");
+            raceSettingsWindowRect = GUI::Window(
+                2, raceSettingsWindowRect, [this](int id) { RaceSettingsWindow(id); }, "Race Settings");
             break;
         case 2:
             if (typeOfRaceSelected == 2) {
-                championshipChooseWindowRect =
-                    GUI::Window(6, championshipChooseWindowRect, [this](int id) { ChampionshipSelectionWindow(id); },
-                                "Select Championship");
-                graphicsQualityWindowRect = GUI::Window(3, graphicsQualityWindowRect,
-                                                        [this](int id) { GraphicsQualityWindow(id); },
-                                                        "Graphics Settings");
+                championshipChooseWindowRect = GUI::Window(
+                    6, championshipChooseWindowRect, [this](int id) { ChampionshipSelectionWindow(id); },
+                    "Select Championship");
+                graphicsQualityWindowRect = GUI::Window(
+                    3, graphicsQualityWindowRect, [this](int id) { GraphicsQualityWindow(id); },
+                    "Graphics Settings");
                 if (champSystem) champSystem->playerSelectedTeam = teamSelectedByPlayer;
             } else {
                 // Race type 1, and also race type 0, which a single-race showroom reaches after Escape and
                 // a new confirmation: the course choice, so the screen always offers a way on.
-                trackChooseWindowRect = GUI::Window(4, trackChooseWindowRect,
-                                                    [this](int id) { TrackChooseWindow(id); }, "Select Course");
-                graphicsQualityWindowRect = GUI::Window(3, graphicsQualityWindowRect,
-                                                        [this](int id) { GraphicsQualityWindow(id); },
-                                                        "Graphics Settings");
+                trackChooseWindowRect = GUI::Window(
+                    4, trackChooseWindowRect, [this](int id) { TrackChooseWindow(id); }, "Select Course");
+                graphicsQualityWindowRect = GUI::Window(
+                    3, graphicsQualityWindowRect, [this](int id) { GraphicsQualityWindow(id); },
+                    "Graphics Settings");
             }
             break;
         case 3:
-            teamChooseWindowRect = GUI::Window(5, teamChooseWindowRect, [this](int id) { TeamSelectionWindow(id); },
-                                               "Select Team");
+            teamChooseWindowRect = GUI::Window(
+                5, teamChooseWindowRect, [this](int id) { TeamSelectionWindow(id); }, "Select Team");
             break;
         default:
             break;
@@ -162,7 +164,8 @@ void ChooseCar::RaceSettingsWindow(int) {
     setup.playerName = GUI::TextField({80, 175, 150, 40}, setup.playerName);
     ShadowLabel({15, 200, 100, 35}, "Auto-Shifting");
     setup.automaticGearShifting = GUI::Toggle({100, 210, 100, 35}, setup.automaticGearShifting, "");
-    ShadowLabel({15, 225, 250, 100}, "Press Enter To Select Current Car \nUse arrows keys to \n  change cars");
+    ShadowLabel({15, 225, 250, 100},
+                "Press Enter To Select Current Car \nUse arrows keys to \n  change cars");
     GUI::DragWindow();
 }
 
@@ -175,7 +178,8 @@ void ChooseCar::GraphicsQualityWindow(int) {
 
 void ChooseCar::TrackChooseWindow(int) {
     if (trackNamesForUI.size() < trackNames.size() || trackImages.size() < trackNames.size())
-        WarnOnce("courses", "The course lists are shorter than trackNames (" + std::to_string(trackNames.size()) +
+        WarnOnce("courses", "The course lists are shorter than trackNames (" +
+                                std::to_string(trackNames.size()) +
                                 "): courses without a name show their scene name, without a picture none");
     std::vector<std::string> names;
     std::vector<Texture2D*> pictures;
@@ -198,13 +202,16 @@ void ChooseCar::TrackChooseWindow(int) {
 void ChooseCar::TeamSelectionWindow(int) {
     static const std::vector<ChampionShipSystem::ChampionShipTeam> kNoTeams;
     const auto& teams = champSystem ? champSystem->championshipTeams : kNoTeams;
-    const bool highlighted = teamSelectedByPlayer >= 0 && teamSelectedByPlayer < static_cast<int>(teams.size());
+    const bool highlighted =
+        teamSelectedByPlayer >= 0 && teamSelectedByPlayer < static_cast<int>(teams.size());
     if (highlighted && GUI::Button({225, 450, 150, 35}, "Continue")) {
         UpdateCarListForSelectedTeam();
         menuSelection = 1;
         carSelected = 0;
         carSelection(0, transform().localRotation);
-        if (champSystem) champSystem->championshipTeams[static_cast<size_t>(teamSelectedByPlayer)].isPlayerAssignedToTeam = true;
+        if (champSystem)
+            champSystem->championshipTeams[static_cast<size_t>(teamSelectedByPlayer)].isPlayerAssignedToTeam =
+                true;
     }
     std::vector<std::string> names;
     std::vector<Texture2D*> pictures;
@@ -216,7 +223,8 @@ void ChooseCar::TeamSelectionWindow(int) {
     if (teams.empty()) WarnOnce("no teams", "The championship system has no teams to choose from");
     const bool shown = teamSelectedByPlayer >= 0 && teamSelectedByPlayer < static_cast<int>(teams.size());
     ShadowLabel({25, 450, 300, 50},
-                "Current Team: " + (shown ? teams[static_cast<size_t>(teamSelectedByPlayer)].teamName : std::string()));
+                "Current Team: " +
+                    (shown ? teams[static_cast<size_t>(teamSelectedByPlayer)].teamName : std::string()));
     GUI::DragWindow();
 }
 
@@ -232,8 +240,9 @@ void ChooseCar::ChampionshipSelectionWindow(int) {
     if (int picked = PickerGrid(names, pictures); picked >= 0) championshipIndex = picked;
     const bool valid = championshipIndex >= 0 && championshipIndex < static_cast<int>(champs.size()) &&
                        champs[static_cast<size_t>(championshipIndex)];
-    ShadowLabel({25, 430, 300, 50},
-                "Current Championship: " + (valid ? names[static_cast<size_t>(championshipIndex)] : std::string()));
+    ShadowLabel(
+        {25, 430, 300, 50},
+        "Current Championship: " + (valid ? names[static_cast<size_t>(championshipIndex)] : std::string()));
     if (valid) {
         if (GUI::Button({225, 450, 150, 35}, "Race!")) {
             champSystem->ApplyChampionShipToLevelLoad(loadedStettings.get(),

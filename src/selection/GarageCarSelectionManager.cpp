@@ -65,7 +65,8 @@ void GarageCarSelectionManager::UpdateCarListForSelectedTeam() {
     const int team = menu->teamSelectedByPlayer;
     Log::Info("Updating team cars!-->" + std::to_string(team));
     if (team < 0 || team >= static_cast<int>(system->championshipTeams.size())) {
-        Log::Warning("No team " + std::to_string(team) + " in the championship's team pool; the garage keeps its cars");
+        Log::Warning("No team " + std::to_string(team) +
+                     " in the championship's team pool; the garage keeps its cars");
         return;
     }
     tempCars.clear();
@@ -96,9 +97,9 @@ void GarageCarSelectionManager::CarSelection(int i) {
         rotation = carInstantiatePosition->transform.rotation();
     }
     const Vector3 lift{0.0f, instantiateHeight, 0.0f};
-    SceneObject* car = InstantiateObject::instantiateCar(gameObject(), gameObject(), tempCars[static_cast<size_t>(i)],
-                                                         rotation, position, lift, kHoldHorizontal,
-                                                         kInertiaMultiplier);
+    SceneObject* car =
+        InstantiateObject::instantiateCar(gameObject(), gameObject(), tempCars[static_cast<size_t>(i)],
+                                          rotation, position, lift, kHoldHorizontal, kInertiaMultiplier);
     if (!car) return;
     tempObj = car;
     DisplayCar::Park(*car);

@@ -32,9 +32,9 @@ public:
     // The cars to step through, in display order. An entry may be empty (a team path that found no
     // template); showing it leaves no car on show.
     std::vector<std::shared_ptr<Template>> tempCars;
-    int carSelected = 0;                 // index into tempCars of the car on show
-    Ref<SceneObject> tempObj;            // the car on show (owned: destroyed when replaced)
-    Ref<CarInputs> currentCarInputs;     // its input channel, held every frame
+    int carSelected = 0;              // index into tempCars of the car on show
+    Ref<SceneObject> tempObj;         // the car on show (owned: destroyed when replaced)
+    Ref<CarInputs> currentCarInputs;  // its input channel, held every frame
 
     // --- operations (targets of the garage's controls and of the team list) ----------------------------
     // Step back / on one car, wrapping round, show it and select it. Nothing with an empty list.

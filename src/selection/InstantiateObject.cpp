@@ -12,9 +12,9 @@ namespace chicane {
 CHICANE_COMPONENT(InstantiateObject) {}
 
 SceneObject* InstantiateObject::instantiateCar(SceneObject*, SceneObject* parent,
-                                               const std::shared_ptr<Template>& tempObject, Quaternion rotation,
-                                               Vector3 position, Vector3 offSet, int constraint,
-                                               float intertiaTensorMultiplier) {
+                                               const std::shared_ptr<Template>& tempObject,
+                                               Quaternion rotation, Vector3 position, Vector3 offSet,
+                                               int constraint, float intertiaTensorMultiplier) {
     if (!tempObject) {
         Log::Warning("No car template to show");
         return nullptr;

@@ -33,7 +33,7 @@ struct ListElement {
     using type = std::remove_cvref_t<decltype(std::declval<L&>()[std::size_t{}])>;
 };
 template <class L>
-    requires requires { typename L::value_type; }
+requires requires { typename L::value_type; }
 struct ListElement<L> {
     using type = typename L::value_type;
 };

@@ -4,7 +4,9 @@
 
 namespace chicane {
 
-CHICANE_COMPONENT(PanelSwitcher) { c.Field("panels", &PanelSwitcher::panels).Call("Show", &PanelSwitcher::Show); }
+CHICANE_COMPONENT(PanelSwitcher) {
+    c.Field("panels", &PanelSwitcher::panels).Call("Show", &PanelSwitcher::Show);
+}
 
 void PanelSwitcher::Show(int index) {
     for (size_t i = 0; i < panels.size(); ++i)

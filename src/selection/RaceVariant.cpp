@@ -6,7 +6,9 @@
 namespace chicane {
 
 CHICANE_COMPONENT(RaceVariant) {
-    c.Field("opponents", &RaceVariant::opponents).Field("rivals", &RaceVariant::rivals).Field("laps", &RaceVariant::laps);
+    c.Field("opponents", &RaceVariant::opponents)
+        .Field("rivals", &RaceVariant::rivals)
+        .Field("laps", &RaceVariant::laps);
 }
 
 void RaceVariant::Awake() {

@@ -17,7 +17,9 @@ namespace {
     team.setPlayerTeam = [](int index) {
         if (MenuManager* menu = MenuManager::Instance()) menu->SetPlayerTeam(index);
     };
-    team.findCarManager = [] { return Ref<GarageCarSelectionManager>(FindObjectOfType<GarageCarSelectionManager>()); };
+    team.findCarManager = [] {
+        return Ref<GarageCarSelectionManager>(FindObjectOfType<GarageCarSelectionManager>());
+    };
     team.showTeamCars = [](GarageCarSelectionManager& garage) {
         garage.UpdateCarListForSelectedTeam();
         garage.SetSelectedCar();

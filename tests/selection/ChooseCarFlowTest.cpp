@@ -15,7 +15,11 @@ namespace chicane::testing {
 namespace {
 
 Color BodyPaint(ChooseCar& screen) {
-    return screen.tempObj->transform.Find("Body")->gameObject()->GetComponent<MeshRenderer>()->materials()[0]->color();
+    return screen.tempObj->transform.Find("Body")
+        ->gameObject()
+        ->GetComponent<MeshRenderer>()
+        ->materials()[0]
+        ->color();
 }
 
 using ChooseCarFlowTest = ShowroomTest;
@@ -31,15 +35,17 @@ TEST_F(ChooseCarFlowTest, EveryTransitionOfTheScreensStateMachine) {
     };
     using T = ChooseCarFlowTest;
     const Row rows[] = {
-        {"0 -> Single Race", &T::ToRaceType, [](T& t) { ASSERT_TRUE(t.ClickButton("Single Race", 0)); }, 1, 1, false,
+        {"0 -> Single Race", &T::ToRaceType, [](T& t) { ASSERT_TRUE(t.ClickButton("Single Race", 0)); }, 1, 1,
+         false,
          [](T& t) {
              EXPECT_EQ(Names(t.Screen().tempCars), (std::vector<std::string>{"Alpha", "Bravo", "Charlie"}));
              EXPECT_EQ(t.Shown(), "Alpha(Clone)");
          }},
-        {"0 -> Championships", &T::ToRaceType, [](T& t) { ASSERT_TRUE(t.ClickButton("Championships", 0)); }, 3, 2,
-         false, [](T& t) { EXPECT_NE(FindWindow(t.gui(), 5), nullptr); }},
-        {"0 without a championship system: the GUI pass", [](T& t) { t.Load(false); }, [](T& t) { t.world().Step(); },
-         1, 1, false, [](T& t) { EXPECT_EQ(FindWindow(t.gui(), 0), nullptr); }},
+        {"0 -> Championships", &T::ToRaceType, [](T& t) { ASSERT_TRUE(t.ClickButton("Championships", 0)); },
+         3, 2, false, [](T& t) { EXPECT_NE(FindWindow(t.gui(), 5), nullptr); }},
+        {"0 without a championship system: the GUI pass", [](T& t) { t.Load(false); },
+         [](T& t) { t.world().Step(); }, 1, 1, false,
+         [](T& t) { EXPECT_EQ(FindWindow(t.gui(), 0), nullptr); }},
         {"3 -> team picture", &T::ToTeams, [](T& t) { ASSERT_TRUE(t.ClickPicture(5, 1)); }, 3, 2, false,
          [](T& t) { EXPECT_EQ(t.Screen().teamSelectedByPlayer, 1); }},
         {"3 -> Continue", &T::ToTeams,
@@ -73,7 +79,7 @@ TEST_F(ChooseCarFlowTest, EveryTransitionOfTheScreensStateMachine) {
         {"1 -> previous button", &T::ToSingleShowroom,
          [](T& t) {
              ASSERT_TRUE(t.ClickInWindow(1, {35 * 2 + 10, 55, 35, 35}));  // a swatch first
-             ASSERT_TRUE(t.ClickButton(""));                           // the left arrow is drawn first
+             ASSERT_TRUE(t.ClickButton(""));                              // the left arrow is drawn first
          },
          1, 1, false,
          [](T& t) {
@@ -92,7 +98,10 @@ TEST_F(ChooseCarFlowTest, EveryTransitionOfTheScreensStateMachine) {
          [](T& t) { EXPECT_EQ(t.Shown(), "Bravo(Clone)"); }},
         {"1 -> left arrow key", &T::ToSingleShowroom, [](T& t) { t.Release("left"); }, 1, 1, false,
          [](T& t) { EXPECT_EQ(t.Shown(), "Charlie(Clone)"); }},
-        {"1 -> swatch", &T::ToSingleShowroom, [](T& t) { ASSERT_TRUE(t.ClickInWindow(1, {35 * 2 + 10, 55, 35, 35})); },
+        {"1 -> swatch", &T::ToSingleShowroom,
+         [](T& t) {
+             ASSERT_TRUE(t.ClickInWindow(1, {35 * 2 + 10, 55, 35, 35}));
+         },
          1, 1, false,
          [](T& t) {
              EXPECT_EQ(t.TheRaceSetup().selectedCarColor[0], kPalette[2]);
@@ -111,7 +120,8 @@ TEST_F(ChooseCarFlowTest, EveryTransitionOfTheScreensStateMachine) {
         {"1, single race -> Escape", &T::ToSingleShowroom, [](T& t) { t.Release("escape"); }, 1, 0, false,
          // state 0 with no championship system: the same frame's GUI pass moves on to the showroom
          [](T& t) { EXPECT_EQ(FindWindow(t.gui(), 0), nullptr); }},
-        {"2, single race -> course picture", &T::ToCourses, [](T& t) { ASSERT_TRUE(t.ClickPicture(4, 1)); }, 2, 1, true,
+        {"2, single race -> course picture", &T::ToCourses, [](T& t) { ASSERT_TRUE(t.ClickPicture(4, 1)); },
+         2, 1, true,
          [](T& t) {
              EXPECT_EQ(t.Screen().trackIndex, 1);
              EXPECT_EQ(t.TheRaceSetup().trackToRace, "TrackB");

@@ -27,12 +27,15 @@ TEST_F(ChooseCarShowroomTest, SingleRaceCatalogueKeepsSourceOrderAndDuplicates) 
          {{"carsFolders", {"Cars", "Extra"}},
           {"preloadedCarsPath",
            {{{"folderName", "Hidden"}, {"enabledForPlayers", false}},
-            {{"folderName", "Group"}, {"enabledForPlayers", true}, {"enabled", false}, {"enabledForAI", false}}}},
+            {{"folderName", "Group"},
+             {"enabledForPlayers", true},
+             {"enabled", false},
+             {"enabledForAI", false}}}},
           {"CarsForRace", {"Direct/Juliet", "Cars/Bravo"}}});
     world().Step();
     EXPECT_EQ(Names(Screen().tempCars),
-              (std::vector<std::string>{"Alpha", "Bravo", "Charlie", "Alpha", "Bravo", "Charlie", "Delta", "Echo",
-                                        "Juliet", "Bravo"}));
+              (std::vector<std::string>{"Alpha", "Bravo", "Charlie", "Alpha", "Bravo", "Charlie", "Delta",
+                                        "Echo", "Juliet", "Bravo"}));
 }
 
 TEST_F(ChooseCarShowroomTest, ASingleRaceAfterAChampionshipOffersTheRaceSetupsOriginalCarSources) {
@@ -45,7 +48,8 @@ TEST_F(ChooseCarShowroomTest, ASingleRaceAfterAChampionshipOffersTheRaceSetupsOr
     ASSERT_TRUE(ClickButton("Single Race", 0));
     EXPECT_EQ(setup.carsFolders, (std::vector<std::string>{"Extra"}));
     EXPECT_TRUE(setup.preloadedCarsPath.empty());
-    EXPECT_EQ(Names(Screen().tempCars), (std::vector<std::string>{"Alpha", "Bravo", "Charlie", "Delta", "Juliet"}));
+    EXPECT_EQ(Names(Screen().tempCars),
+              (std::vector<std::string>{"Alpha", "Bravo", "Charlie", "Delta", "Juliet"}));
 }
 
 TEST_F(ChooseCarShowroomTest, TheDisplayCarIsParkedOnTheAnchorWithAHundredTimesItsInertia) {
@@ -88,7 +92,8 @@ TEST_F(ChooseCarShowroomTest, ChangingCarResetsThePaintToThePalettesFirstColourA
     Release("right");
     EXPECT_EQ(Shown(), "Bravo(Clone)");
     EXPECT_EQ(TheRaceSetup().selectedCarColor[0], kPalette[0]);
-    const auto& m = Screen().tempObj->transform.Find("Body")->gameObject()->GetComponent<MeshRenderer>()->materials();
+    const auto& m =
+        Screen().tempObj->transform.Find("Body")->gameObject()->GetComponent<MeshRenderer>()->materials();
     EXPECT_EQ(m[0]->color(), kPalette[0].ToColor());
     EXPECT_EQ(m[1]->color(), (Color{0.2f, 0.3f, 0.4f, 0.5f}));
     EXPECT_EQ(m[2]->color(), (Color{0.3f, 0, 0, 1}));
@@ -98,9 +103,11 @@ TEST_F(ChooseCarShowroomTest, ChangingCarResetsThePaintToThePalettesFirstColourA
 
 TEST_F(ChooseCarShowroomTest, BrowsingWrapsAtBothEndsWithOneDisplayCarAtATime) {
     ToSingleShowroom();
-    const std::pair<const char*, const char*> steps[] = {
-        {"left", "Charlie(Clone)"}, {"right", "Alpha(Clone)"}, {"right", "Bravo(Clone)"}, {"right", "Charlie(Clone)"},
-        {"right", "Alpha(Clone)"}};
+    const std::pair<const char*, const char*> steps[] = {{"left", "Charlie(Clone)"},
+                                                         {"right", "Alpha(Clone)"},
+                                                         {"right", "Bravo(Clone)"},
+                                                         {"right", "Charlie(Clone)"},
+                                                         {"right", "Alpha(Clone)"}};
     for (const auto& [key, car] : steps) {
         Release(key);
         EXPECT_EQ(Shown(), car) << key;
@@ -109,8 +116,11 @@ TEST_F(ChooseCarShowroomTest, BrowsingWrapsAtBothEndsWithOneDisplayCarAtATime) {
 }
 
 TEST_F(ChooseCarShowroomTest, ConfirmingWritesTheTemplateNameWithoutTheCloneSuffix) {
-    for (const auto& [object, name] : std::vector<std::pair<std::string, std::string>>{
-             {"Bravo(Clone)", "Bravo"}, {"Bravo(Clone)(Clone)", "Bravo"}, {"(Clone)Bravo", "Bravo"}, {"Bravo", "Bravo"}}) {
+    for (const auto& [object, name] :
+         std::vector<std::pair<std::string, std::string>>{{"Bravo(Clone)", "Bravo"},
+                                                          {"Bravo(Clone)(Clone)", "Bravo"},
+                                                          {"(Clone)Bravo", "Bravo"},
+                                                          {"Bravo", "Bravo"}}) {
         EXPECT_EQ(DisplayCar::TemplateName(object), name) << object;
     }
     ToSingleShowroom();
@@ -123,8 +133,11 @@ TEST_F(ChooseCarShowroomTest, ATeamCatalogueHoldsItsTemplatesThenItsPlayerGroups
     json system = ChampionshipSystemFields();
     system["championshipTeams"][0]["teamCars"]["carsArray"] = {"Direct/Juliet"};
     system["championshipTeams"][0]["teamCars"]["teamCars"].push_back(
-        {{"folderName", "TeamCars/Blue"}, {"preloadedCarsPath", {"TeamCars\\Blue\\Kilo"}}, {"enabledForPlayers", false}});
-    system["championshipTeams"][0]["teamCars"]["teamCars"][0]["preloadedCarsPath"].push_back("TeamCars\\Red\\Missing");
+        {{"folderName", "TeamCars/Blue"},
+         {"preloadedCarsPath", {"TeamCars\\Blue\\Kilo"}},
+         {"enabledForPlayers", false}});
+    system["championshipTeams"][0]["teamCars"]["teamCars"][0]["preloadedCarsPath"].push_back(
+        "TeamCars\\Red\\Missing");
     Load(true, json::object(), json::object(), system);
     world().Step();
     ASSERT_TRUE(ClickButton("Championships", 0));

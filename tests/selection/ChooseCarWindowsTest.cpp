@@ -21,9 +21,10 @@ TEST_F(ChooseCarWindowsTest, WindowRectanglesFollowTheScreenSize) {
         Rect raceMode, colour, course;
     };
     // Three palette colours make the colour window 38 * 3 + 5 wide.
-    const Case cases[] = {{1280, 720, {465, 240, 175, 125}, {15, 575, 119, 100}, {340, 60, 600, 500}},
-                          {800, 600, {225, 180, 175, 125}, {15, 475, 119, 100}, {100, 0, 600, 500}},
-                          {1001, 701, {325.5f, 230.5f, 175, 125}, {15, 701 / 1.2f - 25, 119, 100}, {200, 50, 600, 500}}};
+    const Case cases[] = {
+        {1280, 720, {465, 240, 175, 125}, {15, 575, 119, 100}, {340, 60, 600, 500}},
+        {800, 600, {225, 180, 175, 125}, {15, 475, 119, 100}, {100, 0, 600, 500}},
+        {1001, 701, {325.5f, 230.5f, 175, 125}, {15, 701 / 1.2f - 25, 119, 100}, {200, 50, 600, 500}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         Fresh();
@@ -59,7 +60,8 @@ TEST_F(ChooseCarWindowsTest, AtTwelveEightyBySevenTwentyTheShowroomControlsStand
     EXPECT_EQ(colour->rect, (Rect{15, 575, 119, 100}));
     EXPECT_EQ(FindWindow(gui(), 2)->text, "Race Settings");
     for (int i = 0; i < 3; ++i)
-        EXPECT_NE(FindInWindow(gui(), 1, GuiDrawKind::Button, {35.0f * float(i) + 10, 55, 35, 35}), nullptr) << i;
+        EXPECT_NE(FindInWindow(gui(), 1, GuiDrawKind::Button, {35.0f * float(i) + 10, 55, 35, 35}), nullptr)
+            << i;
 }
 
 TEST_F(ChooseCarWindowsTest, ArrowButtonsStayOnScreenAndAreDrawnOnlyWithAPicture) {
@@ -136,8 +138,10 @@ TEST_F(ChooseCarWindowsTest, OpponentsAndLapsAreClampedOnEveryPassWithOrWithoutA
         EXPECT_EQ(TheRaceSetup().numberOfAiCars, c.wantOpponents);
         EXPECT_EQ(TheRaceSetup().laps, c.wantLaps);
         EXPECT_NE(FindInWindow(gui(), 2, GuiDrawKind::Label, {140, 80, 25, 35}), nullptr);
-        EXPECT_EQ(FindInWindow(gui(), 2, GuiDrawKind::Label, {140, 80, 25, 35})->text, std::to_string(c.wantOpponents));
-        EXPECT_EQ(FindInWindow(gui(), 2, GuiDrawKind::Label, {140, 120, 25, 35})->text, std::to_string(c.wantLaps));
+        EXPECT_EQ(FindInWindow(gui(), 2, GuiDrawKind::Label, {140, 80, 25, 35})->text,
+                  std::to_string(c.wantOpponents));
+        EXPECT_EQ(FindInWindow(gui(), 2, GuiDrawKind::Label, {140, 120, 25, 35})->text,
+                  std::to_string(c.wantLaps));
     }
 }
 
@@ -154,7 +158,8 @@ TEST_F(ChooseCarWindowsTest, NameFieldAndAutoShiftingToggleWriteTheRaceSetup) {
     EXPECT_EQ(TheRaceSetup().playerName, "PlayerX");
     ASSERT_TRUE(ClickInWindow(2, {100, 210, 100, 35}));
     EXPECT_FALSE(TheRaceSetup().automaticGearShifting);
-    EXPECT_NE(gui().Find(GuiDrawKind::Label, "Press Enter To Select Current Car \nUse arrows keys to \n  change cars"),
+    EXPECT_NE(gui().Find(GuiDrawKind::Label,
+                         "Press Enter To Select Current Car \nUse arrows keys to \n  change cars"),
               nullptr);
 }
 
@@ -176,7 +181,10 @@ TEST_F(ChooseCarWindowsTest, TheGraphicsWindowStepsTheQualityLevelAndNamesIt) {
 
 TEST_F(ChooseCarWindowsTest, WindowsDrawWithTheScreensSkinWhichIsPutBackAfterThePass) {
     const auto before = GUI::currentSkin();
-    Load(false, {{"myGuiSkin", {{"window", {{"normal", {{"textColor", "#ff0000"}}}, {"onNormal", {{"textColor", "#ff0000"}}}}}}}});
+    Load(
+        false,
+        {{"myGuiSkin",
+          {{"window", {{"normal", {{"textColor", "#ff0000"}}}, {"onNormal", {{"textColor", "#ff0000"}}}}}}}});
     world().Step(2);
     ASSERT_NE(FindWindow(gui(), 2), nullptr);
     EXPECT_EQ(FindWindow(gui(), 2)->color, (Color{1, 0, 0, 1}));
@@ -193,7 +201,9 @@ TEST_F(ChooseCarWindowsTest, ADraggedWindowKeepsItsNewPlace) {
 }
 
 TEST_F(ChooseCarWindowsTest, ShortCourseListsShowWhatTheyHaveAndLogOnce) {
-    Load(false, {{"trackNames", {"TrackA", "TrackB", "TrackC"}}, {"trackNamesForUI", {"Course A"}}, {"trackImages", json::array()}});
+    Load(false, {{"trackNames", {"TrackA", "TrackB", "TrackC"}},
+                 {"trackNamesForUI", {"Course A"}},
+                 {"trackImages", json::array()}});
     world().Step(2);
     ASSERT_TRUE(ClickButton("Continue"));
     world().Step(3);

@@ -114,7 +114,8 @@ TEST_F(ContentScenesTest, FromTheLogoThroughTheShowroomToAChampionshipRaceInTheT
     const auto names = DriverNames();
     for (const char* teammate : {"Lena Brandt", "Rafael Ortiz", "Camille Dubois"})
         EXPECT_NE(std::find(names.begin(), names.end(), teammate), names.end()) << teammate;
-    for (auto* d : FindObjectsOfType<DriverController>()) EXPECT_FALSE(d->carName().empty()) << d->driverName();
+    for (auto* d : FindObjectsOfType<DriverController>())
+        EXPECT_FALSE(d->carName().empty()) << d->driverName();
     EXPECT_EQ(ChampionShipSystem::currentChampionShip->ChampionShipName, "Coastal Cup");
 }
 

@@ -25,9 +25,12 @@ protected:
                     const json& garageFields = json::object(), bool spot = false) {
         json garage = {{"class", "GarageCarSelectionManager"}};
         if (garageFields.is_object()) garage.update(garageFields);
-        std::vector<json> objects{RaceSetupObject(setupFields, system), SettingsObject(),
+        std::vector<json> objects{RaceSetupObject(setupFields, system),
+                                  SettingsObject(),
                                   {{"name", "Garage"}, {"components", json::array({garage})}}};
-        if (spot) objects.push_back({{"name", "Spot"}, {"transform", {{"position", {4, 1, -2}}, {"rotation", {0, 45, 0}}}}});
+        if (spot)
+            objects.push_back(
+                {{"name", "Spot"}, {"transform", {{"position", {4, 1, -2}}, {"rotation", {0, 45, 0}}}}});
         ASSERT_TRUE(LoadScene(objects));
         world().Step();
     }
@@ -38,12 +41,15 @@ protected:
 TEST_F(GarageTest, SingleRaceListHoldsCarsFoldersGroupsAndDirectTemplatesInOrderWithDuplicates) {
     LoadGarage({{"carsFolders", {"Extra", "Cars"}},
                 {"preloadedCarsPath",
-                 {{{"folderName", "Group"}, {"enabledForPlayers", true}, {"enabledForAI", false}, {"enabled", false}},
+                 {{{"folderName", "Group"},
+                   {"enabledForPlayers", true},
+                   {"enabledForAI", false},
+                   {"enabled", false}},
                   {{"folderName", "Hidden"}, {"enabledForPlayers", false}}}},
                 {"CarsForRace", {"Direct/Juliet", "Cars/Alpha"}}});
     EXPECT_EQ(Names(Garage().tempCars),
-              (std::vector<std::string>{"Alpha", "Bravo", "Charlie", "Delta", "Alpha", "Bravo", "Charlie", "Echo",
-                                        "Juliet", "Alpha"}));
+              (std::vector<std::string>{"Alpha", "Bravo", "Charlie", "Delta", "Alpha", "Bravo", "Charlie",
+                                        "Echo", "Juliet", "Alpha"}));
     ASSERT_NE(Shown(), nullptr);
     EXPECT_EQ(Shown()->name, "Alpha(Clone)");
 }
@@ -129,7 +135,7 @@ TEST_F(GarageTest, PaintsOnlyTheListedShadersOnActivePartsWithThePalettesFirstCo
     EXPECT_EQ(TheRaceSetup().selectedCarColor[0], kPalette[0]);
     auto* body = world().Find("/Garage/Alpha(Clone)/Body")->GetComponent<MeshRenderer>();
     const auto& m = body->materials();
-    EXPECT_EQ(m[0]->color(), kPalette[0].ToColor());          // "lit": paint
+    EXPECT_EQ(m[0]->color(), kPalette[0].ToColor());            // "lit": paint
     EXPECT_EQ(m[1]->color(), (Color{0.2f, 0.3f, 0.4f, 0.5f}));  // "glass" keeps its colour
     EXPECT_EQ(m[2]->color(), (Color{0.3f, 0, 0, 1}));           // "unlit" light keeps its colour
     auto* wing = world().Find("/Garage/Alpha(Clone)/Wing")->GetComponent<MeshRenderer>();

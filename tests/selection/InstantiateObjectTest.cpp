@@ -28,7 +28,8 @@ namespace {
 std::shared_ptr<Template> ProbeCar() {
     return Template::FromJson(
         {{"name", "Probe"},
-         {"components", {{{"class", "ProbeDriver"}}, {{"class", "RigidBody"}, {"mass", 500}, {"size", {1, 1, 3}}}}}},
+         {"components",
+          {{{"class", "ProbeDriver"}}, {{"class", "RigidBody"}, {"mass", 500}, {"size", {1, 1, 3}}}}}},
         "Test/Probe");
 }
 
@@ -65,7 +66,8 @@ TEST(InstantiateObject, SpawnsAParkedCopyUnderTheParentWithConstraintsAndScaledI
 TEST(InstantiateObject, NoTemplateGivesNoCarAndOneLogLine) {
     TestWorld world;
     ASSERT_TRUE(world.Load(R"({"objects": [{"name": "Anchor"}]})"));
-    EXPECT_EQ(InstantiateObject::instantiateCar(nullptr, world.Find("/Anchor"), nullptr, {}, {}, {}, 10, 10), nullptr);
+    EXPECT_EQ(InstantiateObject::instantiateCar(nullptr, world.Find("/Anchor"), nullptr, {}, {}, {}, 10, 10),
+              nullptr);
     EXPECT_EQ(Log::Count("No car template"), 1u);
 }
 

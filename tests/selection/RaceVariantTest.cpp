@@ -12,10 +12,11 @@ namespace {
 
 // The race scene of the two variants: both set-up objects and the component that removes one.
 json DuelScene() {
-    return json::parse(Scene({{{"name", "Duel"}, {"tag", "raceVSR34"}},
-                              {{"name", "Field"}, {"tag", "normalRace"}},
-                              {{"name", "Variants"},
-                               {"components", json::array({{{"class", "DebugCarSelect"}, {"CarName", "Charlie"}}})}}}));
+    return json::parse(
+        Scene({{{"name", "Duel"}, {"tag", "raceVSR34"}},
+               {{"name", "Field"}, {"tag", "normalRace"}},
+               {{"name", "Variants"},
+                {"components", json::array({{{"class", "DebugCarSelect"}, {"CarName", "Charlie"}}})}}}));
 }
 
 using RaceVariantTest = SelectionTest;
@@ -43,10 +44,11 @@ TEST(RaceVariant, TheRaceSceneKeepsOnlyThePickedVariantsSetUpObject) {
 
 TEST_F(RaceVariantTest, TheMenuStoresTheVariantAndLoadsTheRaceSceneWhichRemovesTheOther) {
     world().AddScene("Duel", DuelScene().dump());
-    ASSERT_TRUE(LoadScene({RaceSetupObject(),
-                           {{"name", "Menu"},
-                            {"components",
-                             json::array({{{"class", "CarSelect4dravik"}, {"cardebug", "Bravo"}, {"sceneName1", "Duel"}}})}}}));
+    ASSERT_TRUE(LoadScene(
+        {RaceSetupObject(),
+         {{"name", "Menu"},
+          {"components",
+           json::array({{{"class", "CarSelect4dravik"}, {"cardebug", "Bravo"}, {"sceneName1", "Duel"}}})}}}));
     auto* menu = world().Get<CarSelect4dravik>("/Menu");
     menu->CarSelected();
     EXPECT_EQ(TheRaceSetup().selectedCar, "Bravo");
@@ -64,8 +66,10 @@ TEST_F(RaceVariantTest, TheMenuStoresTheVariantAndLoadsTheRaceSceneWhichRemovesT
 
 TEST_F(RaceVariantTest, NormalRaceStoresOne) {
     world().AddScene("Duel", DuelScene().dump());
-    ASSERT_TRUE(LoadScene({RaceSetupObject(),
-                           {{"name", "Menu"}, {"components", json::array({{{"class", "CarSelect4dravik"}, {"sceneName1", "Duel"}}})}}}));
+    ASSERT_TRUE(LoadScene(
+        {RaceSetupObject(),
+         {{"name", "Menu"},
+          {"components", json::array({{{"class", "CarSelect4dravik"}, {"sceneName1", "Duel"}}})}}}));
     world().Get<CarSelect4dravik>("/Menu")->NormalRace();
     world().Step(2);
     EXPECT_EQ(Prefs::GetInt("mapSelected"), 1);
@@ -75,12 +79,16 @@ TEST_F(RaceVariantTest, NormalRaceStoresOne) {
 
 TEST_F(RaceVariantTest, ThePickedVariantSetsTheFieldForItsRaceAndGivesTheRaceSetupBackAfterwards) {
     // Each set-up object carries its field; the one that is removed at creation writes nothing.
-    const std::string race = Scene(
-        {{{"name", "Variants"}, {"components", json::array({{{"class", "DebugCarSelect"}}})}},
-         {{"name", "Duel"},
-          {"tag", "raceVSR34"},
-          {"components", json::array({{{"class", "RaceVariant"}, {"rivals", {{{"driverName", "Rival"}, {"car", "Charlie"}}}}, {"laps", 2}}})}},
-         {{"name", "Field"}, {"tag", "normalRace"}, {"components", json::array({{{"class", "RaceVariant"}, {"opponents", 7}}})}}});
+    const std::string race =
+        Scene({{{"name", "Variants"}, {"components", json::array({{{"class", "DebugCarSelect"}}})}},
+               {{"name", "Duel"},
+                {"tag", "raceVSR34"},
+                {"components", json::array({{{"class", "RaceVariant"},
+                                             {"rivals", {{{"driverName", "Rival"}, {"car", "Charlie"}}}},
+                                             {"laps", 2}}})}},
+               {{"name", "Field"},
+                {"tag", "normalRace"},
+                {"components", json::array({{{"class", "RaceVariant"}, {"opponents", 7}}})}}});
     struct Case {
         int variant;
         int opponents, laps;

@@ -53,7 +53,8 @@ public:
             if (dir && *dir) {
                 std::filesystem::create_directories(dir);
                 std::string error;
-                EXPECT_TRUE(window_->SaveScreenshot((std::filesystem::path(dir) / (shot + ".png")).string(), &error))
+                EXPECT_TRUE(
+                    window_->SaveScreenshot((std::filesystem::path(dir) / (shot + ".png")).string(), &error))
                     << error;
             }
         }

@@ -35,8 +35,9 @@ json ChampionshipSystemFields(const json& fields) {
     json teams = json::array(
         {{{"teamName", "Red"},
           {"teamCars",
-           {{"teamCars", json::array({{{"folderName", "TeamCars/Red"},
-                                       {"preloadedCarsPath", {"TeamCars\\Red\\Golf", "TeamCars\\Red\\Hotel"}}}})},
+           {{"teamCars",
+             json::array({{{"folderName", "TeamCars/Red"},
+                           {"preloadedCarsPath", {"TeamCars\\Red\\Golf", "TeamCars\\Red\\Hotel"}}}})},
             {"carsArray", json::array()}}},
           {"teamDrivers", {0, 1}}},
          {{"teamName", "Blue"},
@@ -45,11 +46,12 @@ json ChampionshipSystemFields(const json& fields) {
     auto track = [](const std::string& name, const std::string& scene) {
         return json{{"name", name}, {"sceneName", scene}, {"laps", 4}};
     };
-    json champs = json::array(
-        {{{"ChampionShipName", "Coastal"},
-          {"championshipTeams", {0, 1}},
-          {"championshipTracks", {track("A", "TrackA"), track("B", "TrackB")}}},
-         {{"ChampionShipName", "Night"}, {"championshipTeams", {1}}, {"championshipTracks", {track("B", "TrackB")}}}});
+    json champs = json::array({{{"ChampionShipName", "Coastal"},
+                                {"championshipTeams", {0, 1}},
+                                {"championshipTracks", {track("A", "TrackA"), track("B", "TrackB")}}},
+                               {{"ChampionShipName", "Night"},
+                                {"championshipTeams", {1}},
+                                {"championshipTracks", {track("B", "TrackB")}}}});
     json out = {{"championshipTeams", teams},
                 {"championShipDrivers", {driver("Ann"), driver("Ben"), driver("Cat"), driver("Dan")}},
                 {"championShipData", champs},
@@ -93,8 +95,8 @@ RaceSetup& SelectionTest::TheRaceSetup() { return *RaceSetup::Instance(); }
     if (near(a.x, e.x) && near(a.y, e.y) && near(a.width, e.width) && near(a.height, e.height))
         return ::testing::AssertionSuccess();
     auto text = [](const Rect& r) {
-        return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + ", " +
-               std::to_string(r.height) + ")";
+        return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) +
+               ", " + std::to_string(r.height) + ")";
     };
     return ::testing::AssertionFailure() << text(a) << " is not " << text(e);
 }

@@ -22,7 +22,8 @@ void ShowroomTest::Load(bool championship, const json& chooseFields, const json&
     screen.buttonRight = right_;
     if (!chooseFields.contains("trackImages")) {
         courses_.clear();
-        for (size_t k = 0; k < screen.trackNames.size(); ++k) courses_.push_back(std::make_shared<Texture2D>(4, 4));
+        for (size_t k = 0; k < screen.trackNames.size(); ++k)
+            courses_.push_back(std::make_shared<Texture2D>(4, 4));
         screen.trackImages = courses_;
     }
 }

@@ -15,8 +15,8 @@ class ShowroomTest : public SelectionTest {
 public:
     // Loads the screen (not yet started). Arrow buttons: left at (0.1, 0.6) and right at (0.9, 0.6)
     // of the screen, 64 pixels square; course pictures, one per course.
-    void Load(bool championship, const json& chooseFields = json::object(), const json& setupFields = json::object(),
-              const json& systemFields = json::object());
+    void Load(bool championship, const json& chooseFields = json::object(),
+              const json& setupFields = json::object(), const json& systemFields = json::object());
     ChooseCar& Screen() { return *world().Get<ChooseCar>("/Showroom"); }
     ChampionShipSystem& System();
     // The display car's object name ("" when there is none).
@@ -33,12 +33,12 @@ public:
     void Release(const std::string& key);
 
     // The states, reached as a player reaches them.
-    void ToRaceType();         // championship system present: state 0, race type 0
-    void ToTeams();            // state 3, race type 2
-    void ToTeamShowroom();     // state 1, race type 2, team 0's cars
-    void ToSingleShowroom();   // no championship system: state 1, race type 1, car 0 shown
-    void ToCourses();          // state 2, race type 1, Alpha confirmed
-    void ToChampionships();    // state 2, race type 2, Golf confirmed
+    void ToRaceType();        // championship system present: state 0, race type 0
+    void ToTeams();           // state 3, race type 2
+    void ToTeamShowroom();    // state 1, race type 2, team 0's cars
+    void ToSingleShowroom();  // no championship system: state 1, race type 1, car 0 shown
+    void ToCourses();         // state 2, race type 1, Alpha confirmed
+    void ToChampionships();   // state 2, race type 2, Golf confirmed
 
     std::shared_ptr<Texture2D> left_ = std::make_shared<Texture2D>(8, 8);
     std::shared_ptr<Texture2D> right_ = std::make_shared<Texture2D>(8, 8);

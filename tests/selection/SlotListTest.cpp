@@ -19,35 +19,44 @@ namespace {
 
 // A list object under the canvas with its own inactive slot template: a button with a text part and a
 // "logo" picture part.
-json ListObject(const std::string& name, const std::string& cls, const std::string& textPart, json fields = json::object(),
-                bool withTemplate = true) {
+json ListObject(const std::string& name, const std::string& cls, const std::string& textPart,
+                json fields = json::object(), bool withTemplate = true) {
     json list = {{"class", cls}, {"slotParent", "/Canvas/" + name}, {"slotSpacing", {0, 50}}};
     if (withTemplate) list["slotTemplate"] = "/Canvas/" + name + "/Template";
     list.update(fields);
-    json slot = {{"name", "Template"},
-                 {"active", false},
-                 {"components", json::array({{{"class", "Button"}, {"rect", {0, 0, 300, 44}}}})},
-                 {"children",
-                  json::array({{{"name", textPart}, {"components", json::array({{{"class", "Text"}, {"rect", {50, 0, 250, 44}}}})}},
-                               {{"name", "logo"}, {"components", json::array({{{"class", "Image"}, {"rect", {0, 0, 44, 44}}}})}}})}};
+    json slot = {
+        {"name", "Template"},
+        {"active", false},
+        {"components", json::array({{{"class", "Button"}, {"rect", {0, 0, 300, 44}}}})},
+        {"children",
+         json::array({{{"name", textPart},
+                       {"components", json::array({{{"class", "Text"}, {"rect", {50, 0, 250, 44}}}})}},
+                      {{"name", "logo"},
+                       {"components", json::array({{{"class", "Image"}, {"rect", {0, 0, 44, 44}}}})}}})}};
     return {{"name", name}, {"components", json::array({list})}, {"children", json::array({slot})}};
 }
 
 class SlotListTest : public SelectionTest {
 public:
-    void LoadMenu(bool championship, const json& teamFields = json::object(), const json& trackFields = json::object(),
-                  bool garage = false, bool withTemplates = true) {
+    void LoadMenu(bool championship, const json& teamFields = json::object(),
+                  const json& trackFields = json::object(), bool garage = false, bool withTemplates = true) {
         json tracks = {{"tracks",
-                        {{{"name", "Course A"}, {"sceneName", "TrackA"}}, {{"name", "Course B"}, {"sceneName", "TrackB"}}}}};
+                        {{{"name", "Course A"}, {"sceneName", "TrackA"}},
+                         {{"name", "Course B"}, {"sceneName", "TrackB"}}}}};
         if (trackFields.is_object()) tracks.update(trackFields);
         std::vector<json> objects{
-            RaceSetupObject(json::object(), championship ? ChampionshipSystemFields() : json(nullptr)), SettingsObject(),
+            RaceSetupObject(json::object(), championship ? ChampionshipSystemFields() : json(nullptr)),
+            SettingsObject(),
             {{"name", "Canvas"},
              {"components", json::array({{{"class", "Canvas"}}})},
-             {"children", json::array({ListObject("Champs", "ChampionShipSlotManager", "champname", json::object(), withTemplates),
-                                       ListObject("Teams", "TeamSlotManager", "teamname", teamFields, withTemplates),
-                                       ListObject("Tracks", "TrackSlotManager", "trackname", tracks, withTemplates)})}}};
-        if (garage) objects.push_back({{"name", "Garage"}, {"components", json::array({{{"class", "GarageCarSelectionManager"}}})}});
+             {"children",
+              json::array({ListObject("Champs", "ChampionShipSlotManager", "champname", json::object(),
+                                      withTemplates),
+                           ListObject("Teams", "TeamSlotManager", "teamname", teamFields, withTemplates),
+                           ListObject("Tracks", "TrackSlotManager", "trackname", tracks, withTemplates)})}}};
+        if (garage)
+            objects.push_back({{"name", "Garage"},
+                               {"components", json::array({{{"class", "GarageCarSelectionManager"}}})}});
         ASSERT_TRUE(LoadScene(objects));
         world().Step();
     }
@@ -65,10 +74,12 @@ public:
 
 TEST_F(SlotListTest, EachListShowsItsItemsOnePerSlot) {
     LoadMenu(true, {{"disableMeAtStart", true}});
-    EXPECT_EQ(Texts(List<ChampionShipSlotManager>("Champs"), "champname"), (std::vector<std::string>{"Coastal", "Night"}));
+    EXPECT_EQ(Texts(List<ChampionShipSlotManager>("Champs"), "champname"),
+              (std::vector<std::string>{"Coastal", "Night"}));
     // Built and filled before it hid itself, so it is complete when the menu shows it.
     EXPECT_EQ(Texts(List<TeamSlotManager>("Teams"), "teamname"), (std::vector<std::string>{"Red", "Blue"}));
-    EXPECT_EQ(Texts(List<TrackSlotManager>("Tracks"), "trackname"), (std::vector<std::string>{"Course A", "Course B"}));
+    EXPECT_EQ(Texts(List<TrackSlotManager>("Tracks"), "trackname"),
+              (std::vector<std::string>{"Course A", "Course B"}));
     auto& teams = List<TeamSlotManager>("Teams");
     EXPECT_EQ(teams.slots[1]->GetComponent<Button>()->rect, (Rect{0, 50, 300, 44}));
     EXPECT_EQ(teams.slots[0]->gameObject()->name, "Template(Clone)");

@@ -23,8 +23,8 @@ void SlotListBase::PrepareSlots(int count) {
     Engine* engine = gameObject()->engine();
     if (!slotParent || !slotTemplate || !engine) {
         if (!reportedMissing_)
-            Log::Warning("Slot list \"" + name() + "\": no " + (slotParent ? "slot template" : "slot parent") +
-                         " set, so no slots can be made");
+            Log::Warning("Slot list \"" + name() + "\": no " +
+                         (slotParent ? "slot template" : "slot parent") + " set, so no slots can be made");
         reportedMissing_ = true;
         return;
     }

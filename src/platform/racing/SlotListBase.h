@@ -21,10 +21,10 @@ class Texture2D;
 class SlotListBase : public Component {
 public:
     // --- content -------------------------------------------------------------------------------------
-    Ref<SceneObject> slotParent;     // slots are placed under this object
-    Ref<SceneObject> slotTemplate;   // each slot is a copy of this object
-    Vector2 slotSpacing{0, 60};      // reference pixels between neighbouring slots (x: columns, y: rows)
-    int slotsPerRow = 1;             // slots per row (1: a single column)
+    Ref<SceneObject> slotParent;    // slots are placed under this object
+    Ref<SceneObject> slotTemplate;  // each slot is a copy of this object
+    Vector2 slotSpacing{0, 60};     // reference pixels between neighbouring slots (x: columns, y: rows)
+    int slotsPerRow = 1;            // slots per row (1: a single column)
 
     // --- run time ------------------------------------------------------------------------------------
     // The list's slots in order; entries made by PrepareSlots are appended.
