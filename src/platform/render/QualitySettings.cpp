@@ -6,17 +6,22 @@ namespace chicane {
 
 namespace {
 
-const std::vector<QualitySettings::Level>& Levels() {
+const std::vector<QualitySettings::Level>& Shipped() {
     // Render scale below 1 on the low levels keeps software and phone GPUs at frame rate; shadows start
     // at "Good"; antialiasing only where the fill rate is there for it.
     static const std::vector<QualitySettings::Level> levels = {
         {"Fastest", 0.5f, 1, false, 0, false, 0, 0.25f, 350, false},
         {"Fast", 0.6f, 1, false, 0, false, 0, 0.45f, 500, false},
-        {"Simple", 0.75f, 1, false, 0, false, 0, 0.65f, 700, false},
-        {"Good", 0.85f, 1, true, 2048, false, 45, 0.85f, 900, false},
+        {"Simple", 0.7f, 1, false, 0, false, 0, 0.65f, 700, false},
+        {"Good", 0.85f, 1, true, 1024, true, 45, 0.85f, 900, false},
         {"Beautiful", 1.0f, 2, true, 2048, true, 70, 1.0f, 1300, true},
         {"Fantastic", 1.0f, 4, true, 2048, true, 100, 1.0f, 2000, true},
     };
+    return levels;
+}
+
+std::vector<QualitySettings::Level>& Levels() {
+    static std::vector<QualitySettings::Level> levels = Shipped();
     return levels;
 }
 
@@ -54,6 +59,16 @@ Event<int>& QualitySettings::Changed() {
     return e;
 }
 
-void QualitySettings::Reset() { gLevel = kDefaultLevel; }
+void QualitySettings::SetLevelSettings(int index, const Level& settings) {
+    Level& l = Levels()[size_t(std::clamp(index, 0, kLevelCount - 1))];
+    std::string name = l.name;
+    l = settings;
+    l.name = name;  // the names are the game's
+}
+
+void QualitySettings::Reset() {
+    gLevel = kDefaultLevel;
+    Levels() = Shipped();
+}
 
 }  // namespace chicane

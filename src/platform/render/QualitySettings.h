@@ -39,9 +39,12 @@ public:
     static void IncreaseLevel(bool applyExpensiveChanges = false);
     static void DecreaseLevel(bool applyExpensiveChanges = false);
 
+    // Changes what a level means (tools that compare settings). Reset() restores the shipped levels.
+    static void SetLevelSettings(int index, const Level& settings);
+
     // Raised after the level changed, with the new index (builders may re-place scenery).
     static Event<int>& Changed();
-    // Back to the default level ("Good") without raising Changed (tests).
+    // Back to the default level ("Good") and the shipped settings, without raising Changed (tests).
     static void Reset();
     static constexpr int kDefaultLevel = 3;
 };

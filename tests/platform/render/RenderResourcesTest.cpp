@@ -331,7 +331,16 @@ TEST(QualityLevels, SixNamedLevelsStepAndClamp) {
     QualitySettings::SetQualityLevel(99);
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 5);
     QualitySettings::Changed().Remove(id);
+
+    // A level's settings can be changed (its name stays); Reset brings the shipped ones back.
+    QualitySettings::Level custom = QualitySettings::level(3);
+    custom.name = "Mine";
+    custom.renderScale = 0.4f;
+    QualitySettings::SetLevelSettings(3, custom);
+    EXPECT_EQ(QualitySettings::level(3).renderScale, 0.4f);
+    EXPECT_EQ(QualitySettings::level(3).name, "Good");
     QualitySettings::Reset();
+    EXPECT_EQ(QualitySettings::level(3).renderScale, 0.85f);
 }
 
 TEST(QualityLevels, HigherLevelsNeverCostLessAndLowLevelsRenderSmaller) {
