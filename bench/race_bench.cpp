@@ -28,10 +28,12 @@ int g_run = 0;
 
 // Runs one race; the report, or null when the run failed.
 Json Race(const std::string& track, int opponents, int laps, int seed) {
-    fs::path report = fs::temp_directory_path() / ("race_bench_" + std::to_string(::getpid()) + "_" + std::to_string(++g_run) + ".json");
+    fs::path report = fs::temp_directory_path() /
+                      ("race_bench_" + std::to_string(::getpid()) + "_" + std::to_string(++g_run) + ".json");
     std::ostringstream cmd;
-    cmd << '"' << g_chicane.string() << "\" --headless --race " << track << " --opponents " << opponents << " --laps " << laps
-        << " --autopilot --seed " << seed << " --report \"" << report.string() << "\" > /dev/null 2>&1";
+    cmd << '"' << g_chicane.string() << "\" --headless --race " << track << " --opponents " << opponents
+        << " --laps " << laps << " --autopilot --seed " << seed << " --report \"" << report.string()
+        << "\" > /dev/null 2>&1";
     int rc = std::system(cmd.str().c_str());
     Json j;
     std::ifstream in(report);
@@ -43,7 +45,9 @@ Json Race(const std::string& track, int opponents, int laps, int seed) {
     }
     std::error_code ec;
     fs::remove(report, ec);
-    if (j.is_null()) std::fprintf(stderr, "race_bench: the race on %s failed (exit %d): %s\n", track.c_str(), rc, cmd.str().c_str());
+    if (j.is_null())
+        std::fprintf(stderr, "race_bench: the race on %s failed (exit %d): %s\n", track.c_str(), rc,
+                     cmd.str().c_str());
     return j;
 }
 
@@ -51,7 +55,8 @@ Json Race(const std::string& track, int opponents, int laps, int seed) {
 Json Results(const Json& report) {
     Json out = Json::array();
     for (const Json& c : report["cars"])
-        out.push_back({c["position"], c["driver"], c["car"], c["finished"], c["totalTime"], c["fastestLap"], c["rescues"]});
+        out.push_back({c["position"], c["driver"], c["car"], c["finished"], c["totalTime"], c["fastestLap"],
+                       c["rescues"]});
     return out;
 }
 
@@ -62,18 +67,22 @@ int main(int argc, char** argv) {
     int seed = 1, laps = 3;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
-        if (a == "--chicane") g_chicane = argv[i + 1];
-        else if (a == "--seed") seed = std::atoi(argv[i + 1]);
-        else if (a == "--laps") laps = std::max(1, std::atoi(argv[i + 1]));
+        if (a == "--chicane")
+            g_chicane = argv[i + 1];
+        else if (a == "--seed")
+            seed = std::atoi(argv[i + 1]);
+        else if (a == "--laps")
+            laps = std::max(1, std::atoi(argv[i + 1]));
     }
     if (!fs::exists(g_chicane)) {
-        std::fprintf(stderr, "race_bench: no game binary at %s (give --chicane PATH)\n", g_chicane.string().c_str());
+        std::fprintf(stderr, "race_bench: no game binary at %s (give --chicane PATH)\n",
+                     g_chicane.string().c_str());
         return 2;
     }
 
     std::printf("11 cars, %d laps, computer drivers, seed %d; each race twice\n\n", laps, seed);
-    std::printf("%-15s %8s %11s %9s %9s %7s %8s %6s %13s\n", "track", "finished", "rescues/l", "stuck s", "best-lap", "rtf",
-                "peak MB", "NaN", "same results");
+    std::printf("%-15s %8s %11s %9s %9s %7s %8s %6s %13s\n", "track", "finished", "rescues/l", "stuck s",
+                "best-lap", "rtf", "peak MB", "NaN", "same results");
     bool allGood = true;
     for (const char* track : {"Harbour", "Canyon", "Forest", "Speedway"}) {
         Json a = Race(track, 10, laps, seed), b = Race(track, 10, laps, seed);
@@ -99,13 +108,17 @@ int main(int argc, char** argv) {
         double peak = std::max(a["peakMemoryMB"].get<double>(), b["peakMemoryMB"].get<double>());
         bool nan = a.value("nonFinite", false) || b.value("nonFinite", false);
         bool same = Results(a) == Results(b);
-        bool good = finished == cars && perLap < 0.2 && stuck <= 10 && spread <= 15 && rtf >= 300 && peak < 150 && !nan && same;
+        bool good = finished == cars && perLap < 0.2 && stuck <= 10 && spread <= 15 && rtf >= 300 &&
+                    peak < 150 && !nan && same;
         allGood = allGood && good;
-        std::printf("%-15s %5d/%-2d %11.3f %9.2f %8.1f%% %6.0fx %8.1f %6s %13s%s\n", track, finished, cars, perLap, stuck, spread,
-                    rtf, peak, nan ? "yes" : "no", same ? "yes" : "NO", good ? "" : "   <- misses a target");
+        std::printf("%-15s %5d/%-2d %11.3f %9.2f %8.1f%% %6.0fx %8.1f %6s %13s%s\n", track, finished, cars,
+                    perLap, stuck, spread, rtf, peak, nan ? "yes" : "no", same ? "yes" : "NO",
+                    good ? "" : "   <- misses a target");
     }
-    std::printf("\ntargets: every car finishes, rescues per car per lap < 0.2, nobody stuck > 10 s, best laps within 15 %%,\n"
-                "real-time factor >= 300x, peak memory < 150 MB, no NaN, the same seed gives the same results\n\n");
+    std::printf(
+        "\ntargets: every car finishes, rescues per car per lap < 0.2, nobody stuck > 10 s, best laps within "
+        "15 %%,\n"
+        "real-time factor >= 300x, peak memory < 150 MB, no NaN, the same seed gives the same results\n\n");
 
     // Cost per car per step as the field grows (whole runs: loading, opening flight and race).
     std::printf("%6s %10s %10s %14s\n", "cars", "sim s", "wall s", "us/car/step");

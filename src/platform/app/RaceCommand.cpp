@@ -2,7 +2,8 @@
 //
 //   chicane --headless --race TRACK [--opponents N] [--laps N] [--car NAME] [--autopilot] [--seed N]
 //           [--report FILE]
-//   chicane --headless --championship INDEX --team INDEX [--car NAME] [--autopilot] [--seed N] [--report FILE]
+//   chicane --headless --championship INDEX --team INDEX [--car NAME] [--autopilot] [--seed N] [--report
+//   FILE]
 //
 // The run starts in the start-up scene (it holds the race setup and the championship system), fills the
 // race setup and loads the track, runs until every car that anybody drives has finished (or the race's
@@ -82,7 +83,9 @@ struct RaceResult {
 
 double Ms(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
 
-std::string TimeOrDash(double seconds, bool have) { return have ? DriverController::TimeText(static_cast<float>(seconds)) : "-:--.---"; }
+std::string TimeOrDash(double seconds, bool have) {
+    return have ? DriverController::TimeText(static_cast<float>(seconds)) : "-:--.---";
+}
 
 Json ToJson(const RaceResult& r) {
     Json cars = Json::array();
@@ -132,10 +135,10 @@ private:
     std::optional<uint64_t> seed_;
 
     Phase phase_ = Phase::Idle;
-    std::string scene_;          // the track scene being raced or loaded
-    double raceBeganAt_ = 0;     // simulated seconds when the scene came up
+    std::string scene_;       // the track scene being raced or loaded
+    double raceBeganAt_ = 0;  // simulated seconds when the scene came up
     double wallBeganAt_ = 0;
-    double timeLimit_ = 0;       // simulated seconds one race may take
+    double timeLimit_ = 0;  // simulated seconds one race may take
     std::vector<RaceResult> races_;
     Json standings_;
     std::string championshipName_, teamName_;
@@ -150,7 +153,8 @@ private:
 void RaceCommand::AddOptions(CLI::App& app) {
     app_ = &app;
     app.add_option("--race", track_, "Race on a track (Harbour, Canyon, Forest, Speedway or the scene name)");
-    app.add_option("--opponents", opponents_, "Computer opponents of a single race")->check(CLI::Range(0, 15));
+    app.add_option("--opponents", opponents_, "Computer opponents of a single race")
+        ->check(CLI::Range(0, 15));
     app.add_option("--laps", laps_, "Laps of a single race")->check(CLI::Range(1, 99));
     app.add_option("--car", car_, "The player's car (template name, e.g. Vortex)");
     app.add_flag("--autopilot", autopilot_, "The computer drives the player's car");
@@ -240,35 +244,43 @@ bool RaceCommand::SetUpChampionship(Engine& engine) {
     Component* system = FindByClass(engine, "ChampionShipSystem");
     Component* menu = FindByClass(engine, "MenuManager");
     if (!setup || !system || !menu) {
-        std::cerr << "chicane: the start-up scene holds no " << (!setup ? "race setup" : !system ? "championship system" : "settings manager")
+        std::cerr << "chicane: the start-up scene holds no "
+                  << (!setup    ? "race setup"
+                      : !system ? "championship system"
+                                : "settings manager")
                   << "; no championship can be raced\n";
         return false;
     }
     Json champs = FieldOf(*system, "championShipData");
     Json teams = FieldOf(*system, "championshipTeams");
     if (!champs.is_array() || championship_ >= static_cast<int>(champs.size())) {
-        std::cerr << "chicane: no championship " << championship_ << " (there are " << (champs.is_array() ? champs.size() : 0) << ")\n";
+        std::cerr << "chicane: no championship " << championship_ << " (there are "
+                  << (champs.is_array() ? champs.size() : 0) << ")\n";
         return false;
     }
     if (!teams.is_array() || team_ >= static_cast<int>(teams.size())) {
-        std::cerr << "chicane: no team " << team_ << " (there are " << (teams.is_array() ? teams.size() : 0) << ")\n";
+        std::cerr << "chicane: no team " << team_ << " (there are " << (teams.is_array() ? teams.size() : 0)
+                  << ")\n";
         return false;
     }
     const Json& champ = champs[static_cast<size_t>(championship_)];
     const Json& team = teams[static_cast<size_t>(team_)];
     championshipName_ = champ.value("ChampionShipName", std::string());
     teamName_ = team.value("teamName", std::string());
-    tracksInChampionship_ = champ.contains("championshipTracks") ? static_cast<int>(champ["championshipTracks"].size()) : 0;
+    tracksInChampionship_ =
+        champ.contains("championshipTracks") ? static_cast<int>(champ["championshipTracks"].size()) : 0;
     // The player drives one of the team's cars unless a car is named.
     std::string car = car_;
     if (car.empty() && team.contains("teamCars"))
         for (const Json& g : team["teamCars"].value("teamCars", Json::array()))
-            if (g.value("enabledForPlayers", true) && g.contains("preloadedCarsPath") && !g["preloadedCarsPath"].empty()) {
+            if (g.value("enabledForPlayers", true) && g.contains("preloadedCarsPath") &&
+                !g["preloadedCarsPath"].empty()) {
                 car = CarPathGroup::CarNameOf(g["preloadedCarsPath"][0].get<std::string>());
                 break;
             }
     setup->selectedCar = car;
-    if (!Call(menu, "SetPlayerTeam", team_) || !Call(menu, "SetChampionShipToRace", championship_)) return false;
+    if (!Call(menu, "SetPlayerTeam", team_) || !Call(menu, "SetChampionShipToRace", championship_))
+        return false;
     scene_ = setup->trackToRace;
     return true;
 }
@@ -327,7 +339,8 @@ void RaceCommand::Drive(Engine& engine) {
         DriverController* car = d.get();
         if (!car) continue;
         CarInputs* in = car->inputs();
-        if (autopilot_ && car->isPlayer() && !car->raceEnded() && in && in->playerPiloted) in->SetPlayerPiloted(false);
+        if (autopilot_ && car->isPlayer() && !car->raceEnded() && in && in->playerPiloted)
+            in->SetPlayerPiloted(false);
         // Headless, nobody drives a player-piloted car: the race does not wait for it.
         bool driven = !(headless_ && in && in->playerPiloted && !car->raceEnded());
         if (driven && !car->raceEnded()) waiting = true;
@@ -354,15 +367,18 @@ void RaceCommand::EndRace(Engine& engine, bool timedOut) {
                               c->maxStuckTime()});
         }
     }
-    std::stable_sort(r.cars.begin(), r.cars.end(), [](const CarResult& a, const CarResult& b) { return a.position < b.position; });
+    std::stable_sort(r.cars.begin(), r.cars.end(),
+                     [](const CarResult& a, const CarResult& b) { return a.position < b.position; });
 
     std::printf("\n%s, %d laps, %zu cars%s\n", r.track.c_str(), r.laps, r.cars.size(),
                 timedOut ? " (time limit reached)" : "");
     std::printf("%4s  %-20s %-10s %11s %11s\n", "Pos", "Driver", "Car", "Total", "Fastest lap");
     for (const CarResult& c : r.cars)
-        std::printf("%4d  %-20s %-10s %11s %11s%s\n", c.position, (c.driver + (c.player ? " *" : "")).c_str(), c.car.c_str(),
+        std::printf("%4d  %-20s %-10s %11s %11s%s\n", c.position, (c.driver + (c.player ? " *" : "")).c_str(),
+                    c.car.c_str(),
                     c.finished ? DriverController::TimeText(static_cast<float>(c.totalTime)).c_str() : "DNF",
-                    TimeOrDash(c.fastestLap, c.fastestLap >= 0).c_str(), c.rescues ? (" rescues " + std::to_string(c.rescues)).c_str() : "");
+                    TimeOrDash(c.fastestLap, c.fastestLap >= 0).c_str(),
+                    c.rescues ? (" rescues " + std::to_string(c.rescues)).c_str() : "");
     if (r.nonFinite) std::printf("warning: a car's state went non-finite during the race\n");
     std::fflush(stdout);
     races_.push_back(std::move(r));
@@ -381,7 +397,8 @@ void RaceCommand::EndRace(Engine& engine, bool timedOut) {
         phase_ = Phase::Done;
         return;
     }
-    const Json& next = champs[static_cast<size_t>(championship_)]["championshipTracks"][static_cast<size_t>(current + 1)];
+    const Json& next =
+        champs[static_cast<size_t>(championship_)]["championshipTracks"][static_cast<size_t>(current + 1)];
     scene_ = next.value("sceneName", std::string());
     timeLimit_ = 120.0 + 300.0 * next.value("laps", 3);
     loadsBefore_ = engine.sceneLoadCount();
@@ -402,13 +419,15 @@ void RaceCommand::PrintStandings(Engine& engine) {
     };
     std::vector<Row> driverRows, teamRows;
     auto driverName = [&](const Json& d) {
-        return d.contains("AIcarsDrivers") && d["AIcarsDrivers"].is_object() ? d["AIcarsDrivers"].value("driverName", std::string())
-                                                                            : std::string();
+        return d.contains("AIcarsDrivers") && d["AIcarsDrivers"].is_object()
+                   ? d["AIcarsDrivers"].value("driverName", std::string())
+                   : std::string();
     };
     // Drivers of the championship's teams, and each team's total: the sum of its roster's points.
     std::vector<int> teamIdx;
     if (champs.is_array() && championship_ < static_cast<int>(champs.size()))
-        for (const Json& t : champs[static_cast<size_t>(championship_)].value("championshipTeams", Json::array()))
+        for (const Json& t :
+             champs[static_cast<size_t>(championship_)].value("championshipTeams", Json::array()))
             teamIdx.push_back(t.get<int>());
     std::vector<bool> listed(drivers.is_array() ? drivers.size() : 0, false);
     for (int t : teamIdx) {
@@ -430,17 +449,19 @@ void RaceCommand::PrintStandings(Engine& engine) {
     auto byPoints = [](const Row& a, const Row& b) { return a.points > b.points; };
     std::stable_sort(driverRows.begin(), driverRows.end(), byPoints);
     std::stable_sort(teamRows.begin(), teamRows.end(), byPoints);
-    std::printf("Standings after %zu of %d races of %s (the player's team: %s)\n", races_.size(), tracksInChampionship_,
-                championshipName_.c_str(), teamName_.c_str());
+    std::printf("Standings after %zu of %d races of %s (the player's team: %s)\n", races_.size(),
+                tracksInChampionship_, championshipName_.c_str(), teamName_.c_str());
     standings_ = {{"drivers", Json::array()}, {"teams", Json::array()}};
     for (size_t i = 0; i < driverRows.size(); ++i) {
         std::printf("  %2zu. %-22s %6g\n", i + 1, driverRows[i].name.c_str(), driverRows[i].points);
-        standings_["drivers"].push_back({{"position", i + 1}, {"name", driverRows[i].name}, {"points", driverRows[i].points}});
+        standings_["drivers"].push_back(
+            {{"position", i + 1}, {"name", driverRows[i].name}, {"points", driverRows[i].points}});
     }
     std::printf("  Teams:\n");
     for (size_t i = 0; i < teamRows.size(); ++i) {
         std::printf("  %2zu. %-22s %6g\n", i + 1, teamRows[i].name.c_str(), teamRows[i].points);
-        standings_["teams"].push_back({{"position", i + 1}, {"name", teamRows[i].name}, {"points", teamRows[i].points}});
+        standings_["teams"].push_back(
+            {{"position", i + 1}, {"name", teamRows[i].name}, {"points", teamRows[i].points}});
     }
     std::fflush(stdout);
 }
@@ -456,8 +477,9 @@ void RaceCommand::Finish(RunContext& ctx) {
     size_t cars = races_.back().cars.size();
     int laps = 0;
     for (auto& r : races_) laps += r.laps;
-    std::printf("cars %zu, laps %d, simulated %.1f s, wall %.2f s, real-time factor %.0fx, peak memory %.1f MB\n", cars, laps,
-                simulated, wall, rtf, peak);
+    std::printf(
+        "cars %zu, laps %d, simulated %.1f s, wall %.2f s, real-time factor %.0fx, peak memory %.1f MB\n",
+        cars, laps, simulated, wall, rtf, peak);
     std::fflush(stdout);
     if (report_.empty()) return;
     Json j;
@@ -488,7 +510,8 @@ void RaceCommand::Finish(RunContext& ctx) {
     }
 }
 
-[[maybe_unused]] const bool kRegistered = RegisterRunnerExtension([] { return std::make_unique<RaceCommand>(); });
+[[maybe_unused]] const bool kRegistered =
+    RegisterRunnerExtension([] { return std::make_unique<RaceCommand>(); });
 
 }  // namespace
 }  // namespace chicane

@@ -22,7 +22,8 @@ PhysicsWorld::Settings WorldSettings(Vector3 gravity) {
 }
 }  // namespace
 
-PhysicsSystem::PhysicsSystem() : world_(std::make_unique<PhysicsWorld>(WorldSettings({0.0f, -9.81f, 0.0f}))) {}
+PhysicsSystem::PhysicsSystem()
+    : world_(std::make_unique<PhysicsWorld>(WorldSettings({0.0f, -9.81f, 0.0f}))) {}
 
 PhysicsSystem::~PhysicsSystem() = default;
 

@@ -73,8 +73,8 @@ PhysicsBody* RigidBody::body() {
 void RigidBody::MakeOwnBody() {
     Vector3 half{std::max(0.005f, std::fabs(size.x) * 0.5f), std::max(0.005f, std::fabs(size.y) * 0.5f),
                  std::max(0.005f, std::fabs(size.z) * 0.5f)};
-    own_ = std::make_unique<PhysicsBody>(Collider::Box(half, center), std::max(0.0f, mass), transform().position(),
-                                         transform().rotation());
+    own_ = std::make_unique<PhysicsBody>(Collider::Box(half, center), std::max(0.0f, mass),
+                                         transform().position(), transform().rotation());
     body_ = own_.get();
     body_->SetFriction(std::max(0.0f, friction));
     originOffset_ = {};
@@ -83,7 +83,8 @@ void RigidBody::MakeOwnBody() {
     NoteWritten();
 }
 
-void RigidBody::Attach(PhysicsBody& external, Vector3 originOffset, std::function<void(Vector3, Quaternion)> teleport) {
+void RigidBody::Attach(PhysicsBody& external, Vector3 originOffset,
+                       std::function<void(Vector3, Quaternion)> teleport) {
     if (dead_) return;
     own_.reset();
     body_ = &external;
@@ -133,7 +134,9 @@ Vector3 RigidBody::inertiaTensor() {
 }
 
 void RigidBody::SetInertiaTensor(Vector3 inertia) {
-    if (!(inertia.x > 0 && inertia.y > 0 && inertia.z > 0) || !std::isfinite(inertia.x + inertia.y + inertia.z)) return;
+    if (!(inertia.x > 0 && inertia.y > 0 && inertia.z > 0) ||
+        !std::isfinite(inertia.x + inertia.y + inertia.z))
+        return;
     if (PhysicsBody* b = body()) b->SetInertiaTensor(inertia);
 }
 
@@ -165,7 +168,8 @@ void RigidBody::AddForce(Vector3 force) {
 }
 
 void RigidBody::AddForceAtPosition(Vector3 force, Vector3 worldPoint) {
-    if (PhysicsBody* b = body(); b && std::isfinite(force.x + force.y + force.z)) b->AddForceAtPosition(force, worldPoint);
+    if (PhysicsBody* b = body(); b && std::isfinite(force.x + force.y + force.z))
+        b->AddForceAtPosition(force, worldPoint);
 }
 
 Vector3 RigidBody::position() {
@@ -185,7 +189,8 @@ void RigidBody::SetConstraints(int flags) {
 
 void RigidBody::SetUseGravity(bool on) {
     useGravity = on;
-    if (PhysicsBody* b = body(); b && !b->IsStatic()) b->SetGravity(on ? PhysicsSystem::gravity() : Vector3{});
+    if (PhysicsBody* b = body(); b && !b->IsStatic())
+        b->SetGravity(on ? PhysicsSystem::gravity() : Vector3{});
 }
 
 void RigidBody::SetKinematic(bool on) {
@@ -204,8 +209,10 @@ void RigidBody::PushPlacement() {
     if (!isKinematic && t.localPosition == writtenPosition_ && t.localRotation == writtenRotation_) return;
     Vector3 p = t.position();
     Quaternion q = t.rotation().Normalized();
-    if (teleport_ && !isKinematic) teleport_(p, q);
-    else b->SetPose(p + q * originOffset_, q);
+    if (teleport_ && !isKinematic)
+        teleport_(p, q);
+    else
+        b->SetPose(p + q * originOffset_, q);
     NoteWritten();
 }
 

@@ -24,13 +24,14 @@ class PhysicsSystem;
 class RigidBody : public Component {
 public:
     // --- content -------------------------------------------------------------------------------------
-    float mass = 1.0f;         // kg; 0 makes a static body
+    float mass = 1.0f;  // kg; 0 makes a static body
     bool useGravity = true;
     bool isKinematic = false;  // moved only by its transform; pushes dynamic bodies, never pushed itself
     int constraints = kConstraintNone;  // BodyConstraints: 2/4/8 hold position x/y/z, 16/32/64 rotation x/y/z
-    Vector3 size{1, 1, 1};     // box of a body of its own, metres
-    Vector3 center;            // its centre in the object's frame
-    float friction = 0.5f;     // sliding friction of a body of its own; tyres take it as the ground's grip (road: 1)
+    Vector3 size{1, 1, 1};              // box of a body of its own, metres
+    Vector3 center;                     // its centre in the object's frame
+    float friction =
+        0.5f;  // sliding friction of a body of its own; tyres take it as the ground's grip (road: 1)
 
     // --- the body ------------------------------------------------------------------------------------
     // The physics body: one attached when the object was made (a car's), or one of its own made at the
@@ -57,7 +58,7 @@ public:
     void ScaleInertiaTensor(float k);
 
     // --- motion --------------------------------------------------------------------------------------
-    Vector3 velocity();         // m/s, world
+    Vector3 velocity();  // m/s, world
     void SetVelocity(Vector3 v);
     Vector3 angularVelocity();  // rad/s, world
     void SetAngularVelocity(Vector3 w);

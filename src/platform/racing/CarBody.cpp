@@ -21,8 +21,10 @@ const VehicleSpec& ParsedSpec(const Json& spec, const std::string& carName) {
     if (it != cache.end()) return it->second;
     auto parsed = VehicleSpec::FromJson(text, "car \"" + carName + "\" spec");
     VehicleSpec out;
-    if (auto* err = std::get_if<ContentError>(&parsed)) Log::Error(err->Message() + " (the car races with default figures)");
-    else out = std::get<VehicleSpec>(parsed);
+    if (auto* err = std::get_if<ContentError>(&parsed))
+        Log::Error(err->Message() + " (the car races with default figures)");
+    else
+        out = std::get<VehicleSpec>(parsed);
     return cache.emplace(std::move(text), std::move(out)).first->second;
 }
 }  // namespace
@@ -37,7 +39,8 @@ void CarBody::Build() {
     spec_ = ParsedSpec(spec, name);
     PhysicsSystem* physics = PhysicsSystem::Get();
     if (!physics) return;
-    sim_ = std::make_unique<VehicleSim>(physics->world(), spec_, transform().position(), transform().rotation());
+    sim_ =
+        std::make_unique<VehicleSim>(physics->world(), spec_, transform().position(), transform().rotation());
     if (auto* rb = GetComponent<RigidBody>()) {
         VehicleSim* sim = sim_.get();
         Vector3 offset = sim->Rotation().Inverse() * (sim->Body().Position() - sim->Position());

@@ -21,7 +21,9 @@ CHICANE_COMPONENT(CarCameraRig) {
         .Field("flightMinSpeed", &CarCameraRig::flightMinSpeed)
         .Field("flightStart", &CarCameraRig::flightStart)
         .Field("followSharpness", &CarCameraRig::followSharpness);
-    c.Call("NextView", &CarCameraRig::NextView).Call("NextTarget", &CarCameraRig::NextTarget).Call("BackToPlayer", &CarCameraRig::BackToPlayer);
+    c.Call("NextView", &CarCameraRig::NextView)
+        .Call("NextTarget", &CarCameraRig::NextTarget)
+        .Call("BackToPlayer", &CarCameraRig::BackToPlayer);
 }
 
 namespace {
@@ -201,7 +203,8 @@ void CarCameraRig::Follow(float dt) {
     } else {
         float k = 1.0f - std::exp(-followSharpness * dt);
         Vector3 p = Lerp(transform().position(), want, k);
-        transform().SetPositionAndRotation(p, Quaternion::LookRotation(pos + Vector3::Up() * 1.0f + fwd * 2.0f - p));
+        transform().SetPositionAndRotation(
+            p, Quaternion::LookRotation(pos + Vector3::Up() * 1.0f + fwd * 2.0f - p));
     }
     snap_ = false;
 }
@@ -212,7 +215,8 @@ void CarCameraRig::PlaceRoadCamera(DriverController& car) {
     if (!track_) track_ = RaceTrack::Current();
     RaceTrack* track = track_.get();
     const TrackModel* model = track ? track->model() : nullptr;
-    bool passed = roadPlaced_ && (Dot(roadPosition_ - pos, t.forward()) < -12.0f || Distance(roadPosition_, pos) > 150.0f);
+    bool passed = roadPlaced_ &&
+                  (Dot(roadPosition_ - pos, t.forward()) < -12.0f || Distance(roadPosition_, pos) > 150.0f);
     if (!roadPlaced_ || passed) {
         if (model) {
             int here = model->Nearest(pos);
@@ -225,7 +229,8 @@ void CarCameraRig::PlaceRoadCamera(DriverController& car) {
         }
         roadPlaced_ = true;
     }
-    transform().SetPositionAndRotation(roadPosition_, Quaternion::LookRotation(pos + Vector3::Up() * 0.6f - roadPosition_));
+    transform().SetPositionAndRotation(roadPosition_,
+                                       Quaternion::LookRotation(pos + Vector3::Up() * 0.6f - roadPosition_));
 }
 
 }  // namespace chicane

@@ -29,7 +29,7 @@ public:
     float flightSpeed = 0.55f;     // share of the remaining way flown per second...
     float flightMinSpeed = 9.0f;   // ...but at least this many m/s
     Vector3 flightStart{0.0f, 55.0f, -170.0f};  // where the flight begins, in the marker's frame
-    float followSharpness = 8.0f;  // how quickly the chase views catch up (1/s)
+    float followSharpness = 8.0f;               // how quickly the chase views catch up (1/s)
 
     // --- the shared initial-view flag ------------------------------------------------------------------
     static bool initialView();

@@ -28,7 +28,8 @@ constexpr float kPedalRate = 7.0f;
 }  // namespace
 
 void CarInputs::Awake() {
-    if (PhysicsSystem* p = PhysicsSystem::Get()) p->beforeStep().Add(this, "ApplyToVehicle", [this] { ApplyToVehicle(); });
+    if (PhysicsSystem* p = PhysicsSystem::Get())
+        p->beforeStep().Add(this, "ApplyToVehicle", [this] { ApplyToVehicle(); });
 }
 
 void CarInputs::OnDestroy() {
@@ -53,8 +54,10 @@ void CarInputs::ApplyToVehicle() {
     if (!sim) return;
     if (digitalInput) {
         const float dt = Time::fixedDeltaTime();
-        bool outward = std::fabs(steering_) > std::fabs(appliedSteering_) && steering_ * appliedSteering_ >= 0;
-        appliedSteering_ = MoveTowards(appliedSteering_, steering_, (outward ? kSteerInRate : kSteerOutRate) * dt);
+        bool outward =
+            std::fabs(steering_) > std::fabs(appliedSteering_) && steering_ * appliedSteering_ >= 0;
+        appliedSteering_ =
+            MoveTowards(appliedSteering_, steering_, (outward ? kSteerInRate : kSteerOutRate) * dt);
         appliedThrottle_ = MoveTowards(appliedThrottle_, throttle_, kPedalRate * dt);
         appliedBrake_ = MoveTowards(appliedBrake_, brake_, kPedalRate * dt);
     } else {
@@ -80,14 +83,14 @@ Vector3 CarInputs::bodyVelocity() {
 
 // --- aids ----------------------------------------------------------------------------------------------
 
-#define CHICANE_AID(Name, Getter)                                         \
-    bool CarInputs::Name##Enabled() {                                     \
-        VehicleSim* sim = vehicle();                                      \
-        return sim && sim->Getter().enabled;                              \
-    }                                                                     \
-    bool CarInputs::Name##Acting() {                                      \
-        VehicleSim* sim = vehicle();                                      \
-        return sim && sim->Getter().acting;                               \
+#define CHICANE_AID(Name, Getter)            \
+    bool CarInputs::Name##Enabled() {        \
+        VehicleSim* sim = vehicle();         \
+        return sim && sim->Getter().enabled; \
+    }                                        \
+    bool CarInputs::Name##Acting() {         \
+        VehicleSim* sim = vehicle();         \
+        return sim && sim->Getter().acting;  \
     }
 CHICANE_AID(abs, Abs)
 CHICANE_AID(tcl, TractionControl)

@@ -6,14 +6,18 @@
 
 namespace chicane {
 
-CHICANE_COMPONENT(CarLivery) { c.Field("trimColor", &CarLivery::trimColor).Field("rimColor", &CarLivery::rimColor); }
+CHICANE_COMPONENT(CarLivery) {
+    c.Field("trimColor", &CarLivery::trimColor).Field("rimColor", &CarLivery::rimColor);
+}
 
 void CarLivery::Awake() {
     for (MeshRenderer* r : gameObject()->GetComponentsInChildren<MeshRenderer>(true))
         for (auto& m : r->materials()) {
             if (!m) continue;
-            if (m->name == "Trim") m->SetColor(trimColor);
-            else if (m->name == "Rim") m->SetColor(rimColor);
+            if (m->name == "Trim")
+                m->SetColor(trimColor);
+            else if (m->name == "Rim")
+                m->SetColor(rimColor);
         }
 }
 

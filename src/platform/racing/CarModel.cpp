@@ -39,7 +39,9 @@ struct Section {
 
 // Joins consecutive sections into a closed hull (top, sides, bottom, end caps).
 void Loft(MeshBuilder& mb, const std::vector<Section>& s) {
-    auto corner = [](const Section& c, float side, bool up) { return Vector3{side * c.half, up ? c.top : c.bottom, c.z}; };
+    auto corner = [](const Section& c, float side, bool up) {
+        return Vector3{side * c.half, up ? c.top : c.bottom, c.z};
+    };
     for (size_t i = 0; i + 1 < s.size(); ++i) {
         const Section &a = s[i], &b = s[i + 1];
         Vector3 mid{0, (a.top + a.bottom + b.top + b.bottom) * 0.25f, (a.z + b.z) * 0.5f};
@@ -53,7 +55,8 @@ void Loft(MeshBuilder& mb, const std::vector<Section>& s) {
         quad(corner(a, 1, false), corner(a, 1, true), corner(b, 1, true), corner(b, 1, false));
     }
     const Section &f = s.front(), &l = s.back();
-    mb.AddQuad(corner(f, -1, false), corner(f, 1, false), corner(f, 1, true), corner(f, -1, true), {0, 0, -1});
+    mb.AddQuad(corner(f, -1, false), corner(f, 1, false), corner(f, 1, true), corner(f, -1, true),
+               {0, 0, -1});
     mb.AddQuad(corner(l, -1, false), corner(l, 1, false), corner(l, 1, true), corner(l, -1, true), {0, 0, 1});
 }
 
@@ -98,13 +101,15 @@ void CarModel::Build(const VehicleSpec& spec) {
     mb.AddBox({0, bottom + 0.1f, zn + 0.01f}, {half * 1.82f, 0.16f, 0.12f});
     mb.AddBox({0, bottom + 0.16f, zt - 0.01f}, {half * 1.8f, 0.16f, 0.12f});
     mb.AddBox({0, bottom + 0.26f, zn + 0.005f}, {half * 0.9f, 0.1f, 0.05f});  // grille
-    const float skirtFront = spec.wheelPositions[0].z - r * 1.15f, skirtBack = spec.wheelPositions[2].z + r * 1.15f;
+    const float skirtFront = spec.wheelPositions[0].z - r * 1.15f,
+                skirtBack = spec.wheelPositions[2].z + r * 1.15f;
     if (skirtFront > skirtBack)
         for (float side : {-1.0f, 1.0f})
             mb.AddBox({side * (half + 0.005f), bottom + 0.05f, (skirtFront + skirtBack) * 0.5f},
                       {0.04f, 0.1f, skirtFront - skirtBack});
     if (wing > 0)
-        for (float side : {-1.0f, 1.0f}) mb.AddBox({side * half * 0.6f, top + wing * 0.5f, zt + 0.25f}, {0.05f, wing, 0.1f});
+        for (float side : {-1.0f, 1.0f})
+            mb.AddBox({side * half * 0.6f, top + wing * 0.5f, zt + 0.25f}, {0.05f, wing, 0.1f});
 
     mb.SetSubmesh(kHeadlight);
     for (float side : {-1.0f, 1.0f})
@@ -121,8 +126,10 @@ void CarModel::Build(const VehicleSpec& spec) {
     const float z0 = cz - cl * 0.5f, z1 = cz + cl * 0.5f;
     const float rz0 = z0 + rearRake, rz1 = std::max(rz0 + 0.2f, z1 - windscreenRake);
     const float y0 = top - 0.02f, y1 = top + cabinHeight;
-    std::array<Vector3, 4> b{Vector3{-bw, y0, z0}, Vector3{bw, y0, z0}, Vector3{bw, y0, z1}, Vector3{-bw, y0, z1}};
-    std::array<Vector3, 4> t{Vector3{-tw, y1, rz0}, Vector3{tw, y1, rz0}, Vector3{tw, y1, rz1}, Vector3{-tw, y1, rz1}};
+    std::array<Vector3, 4> b{Vector3{-bw, y0, z0}, Vector3{bw, y0, z0}, Vector3{bw, y0, z1},
+                             Vector3{-bw, y0, z1}};
+    std::array<Vector3, 4> t{Vector3{-tw, y1, rz0}, Vector3{tw, y1, rz0}, Vector3{tw, y1, rz1},
+                             Vector3{-tw, y1, rz1}};
     Vector3 centre{0, (y0 + y1) * 0.5f, cz};
     cb.SetSubmesh(1);
     for (int i = 0; i < 4; ++i) {

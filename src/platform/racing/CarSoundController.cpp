@@ -16,7 +16,9 @@ CHICANE_COMPONENT(CarSoundController) { c.Field("masterVolume", &CarSoundControl
 
 CarSoundController::~CarSoundController() = default;
 
-void CarSoundController::SetMasterVolume(float volume) { masterVolume = std::isfinite(volume) ? Clamp01(volume) : 1.0f; }
+void CarSoundController::SetMasterVolume(float volume) {
+    masterVolume = std::isfinite(volume) ? Clamp01(volume) : 1.0f;
+}
 
 void CarSoundController::Start() {
     inputs_ = GetComponent<CarInputs>();

@@ -57,7 +57,8 @@ void CarVisuals::Paint(Color32 color, const std::vector<std::string>& shaders) {
     Color c = color.ToColor();
     for (MeshRenderer* r : gameObject()->GetComponentsInChildren<MeshRenderer>())
         for (auto& m : r->materials())
-            if (m && m->shader() && std::find(shaders.begin(), shaders.end(), m->shader()->name()) != shaders.end())
+            if (m && m->shader() &&
+                std::find(shaders.begin(), shaders.end(), m->shader()->name()) != shaders.end())
                 m->SetColor("_Color", c);
 }
 

@@ -16,7 +16,7 @@ class ParticleEffect;
 class CarVisuals : public Component {
 public:
     Color brakeLightColor{1.0f, 0.06f, 0.03f, 1.0f};  // emission at full brake
-    float tailLightLevel = 0.12f;  // share of it shown with the brake released
+    float tailLightLevel = 0.12f;                     // share of it shown with the brake released
     bool tyreSmoke = true;
 
     // Lights the brake lights for a brake input: 0 released .. 1 full. Lasts until the next call (the

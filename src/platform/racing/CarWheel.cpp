@@ -49,7 +49,8 @@ void CarWheel::LateUpdate() {
     if (!sim || index < 0 || index > 3) return;
     const VehicleSim::WheelState& w = sim->Wheel(index);
     // Steer about the car's up axis, then spin about the axle (the wheel mesh's x axis).
-    Quaternion q = body->transform().rotation() * Quaternion::AngleAxis(w.steerAngle, Vector3::Up()) * Quaternion::AngleAxis(w.rotation * kRad2Deg, Vector3::Right());
+    Quaternion q = body->transform().rotation() * Quaternion::AngleAxis(w.steerAngle, Vector3::Up()) *
+                   Quaternion::AngleAxis(w.rotation * kRad2Deg, Vector3::Right());
     transform().SetPosition(w.position);
     transform().SetRotation(q);
 }

@@ -10,7 +10,9 @@
 
 namespace chicane {
 
-CHICANE_COMPONENT(DriverController) { c.Field("skill", &DriverController::skill).Field("aiSeed", &DriverController::aiSeed); }
+CHICANE_COMPONENT(DriverController) {
+    c.Field("skill", &DriverController::skill).Field("aiSeed", &DriverController::aiSeed);
+}
 
 DriverController::DriverController() = default;
 DriverController::~DriverController() = default;

@@ -5,9 +5,9 @@
 //
 // It also drives the car through its input channel (CarInputs): while the car is not player-piloted the
 // computer driver does (the racing line, braking for corners, traffic, getting unstuck), and while it is,
-// the keyboard: arrows or W A S D, space for the handbrake, left shift / left ctrl (or E / Q) to shift
-// up / down; an automatic gearbox then also reverses when the brake is held at a standstill. Until the
-// race statistics allow racing every car is held on its brakes. Disabling the component stops both.
+// the keyboard: arrows or W A S D, space for the handbrake, shift / ctrl to shift up / down; an automatic
+// gearbox then also reverses while the brake is held at a standstill. Until the race statistics allow
+// racing every car is held on its brakes. Disabling the component stops both.
 // Sources: DriverController.cpp (records, times, race end), DriverController_Driving.cpp (driving).
 #include <limits>
 #include <memory>

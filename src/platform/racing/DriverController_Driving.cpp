@@ -36,8 +36,9 @@ constexpr std::initializer_list<const char*> kBrake{"down", "s"};
 constexpr std::initializer_list<const char*> kLeft{"left", "a"};
 constexpr std::initializer_list<const char*> kRight{"right", "d"};
 constexpr std::initializer_list<const char*> kHandbrake{"space"};
-constexpr std::initializer_list<const char*> kShiftUp{"left shift", "right shift", "e"};
-constexpr std::initializer_list<const char*> kShiftDown{"left ctrl", "right ctrl", "q"};
+// Shift keys clear of the game's own keys (R, Y, V, C, B, X, T, E, H, escape).
+constexpr std::initializer_list<const char*> kShiftUp{"left shift", "right shift"};
+constexpr std::initializer_list<const char*> kShiftDown{"left ctrl", "right ctrl"};
 }  // namespace
 
 void DriverController::Awake() {
@@ -81,7 +82,8 @@ void DriverController::DriveByComputer(bool racing) {
             in->SetBrake(1);
             return;
         }
-        ai_ = std::make_unique<AIDriver>(*sim, *model, AIDriver::Settings{skill, static_cast<uint32_t>(aiSeed)});
+        ai_ = std::make_unique<AIDriver>(*sim, *model,
+                                         AIDriver::Settings{skill, static_cast<uint32_t>(aiSeed)});
     }
     RaceStats* rs = stats();
     std::span<const AIDriver::Opponent> field;
@@ -119,9 +121,8 @@ void DriverController::DriveWithKeyboard() {
     // pedals) keep the channel otherwise.
     bool throttle = Held(kThrottle), brake = Held(kBrake), left = Held(kLeft), right = Held(kRight);
     bool handbrake = Held(kHandbrake);
-    bool touched = throttle || brake || left || right || handbrake ||
-                   Released(kThrottle) || Released(kBrake) || Released(kLeft) || Released(kRight) ||
-                   Released(kHandbrake);
+    bool touched = throttle || brake || left || right || handbrake || Released(kThrottle) ||
+                   Released(kBrake) || Released(kLeft) || Released(kRight) || Released(kHandbrake);
     if (touched) {
         bool reverse = dt && dt->automatic() && dt->gear() == 0;
         // In reverse with an automatic gearbox the brake key drives backwards and the throttle key brakes.
@@ -130,8 +131,10 @@ void DriverController::DriveWithKeyboard() {
         in->SetSteering((right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f));
         in->SetHandbrake(handbrake ? 1.0f : 0.0f);
         if (dt && dt->automatic() && in->carSpeed() < 1.0f) {
-            if (brake && !throttle && dt->gear() >= 1 && dt->gear() <= 2) dt->SetWantedGear(0);
-            else if (throttle && !brake && dt->gear() == 0) dt->SetWantedGear(2);
+            if (brake && !throttle && dt->gear() >= 1 && dt->gear() <= 2)
+                dt->SetWantedGear(0);
+            else if (throttle && !brake && dt->gear() == 0)
+                dt->SetWantedGear(2);
         }
     }
     if (WentDown(kShiftUp)) in->ShiftUp();

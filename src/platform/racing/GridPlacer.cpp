@@ -87,13 +87,16 @@ void GridPlacer::PlanGrid(const RaceSetup& s) {
     automaticGearbox_ = s.automaticGearShifting;
     carShaders_ = s.carShader;
     auto cars = Resources::LoadAll<Template>(kCarsFolder);
-    std::shared_ptr<Template> fallbackCar = cars.empty() ? (s.CarsForRace.empty() ? nullptr : s.CarsForRace.front()) : cars.front();
-    auto resolve = [&](const std::string& name, bool forPlayer, const std::string& who) -> std::shared_ptr<Template> {
+    std::shared_ptr<Template> fallbackCar =
+        cars.empty() ? (s.CarsForRace.empty() ? nullptr : s.CarsForRace.front()) : cars.front();
+    auto resolve = [&](const std::string& name, bool forPlayer,
+                       const std::string& who) -> std::shared_ptr<Template> {
         if (auto t = FindCar(s, name, forPlayer)) return t;
         if (fallbackCar)
-            Log::Warning("GridPlacer: no car named \"" + name + "\" for " + who +
-                         " among the race's cars (CarsForRace, the enabled car groups, the car folders, \"Cars\"); " +
-                         "racing \"" + fallbackCar->name() + "\" instead");
+            Log::Warning(
+                "GridPlacer: no car named \"" + name + "\" for " + who +
+                " among the race's cars (CarsForRace, the enabled car groups, the car folders, \"Cars\"); " +
+                "racing \"" + fallbackCar->name() + "\" instead");
         return fallbackCar;
     };
     auto colorAt = [](const std::vector<Color32>& palette, size_t i) {
@@ -128,7 +131,8 @@ void GridPlacer::PlanGrid(const RaceSetup& s) {
             } else {
                 e.driver = "Driver " + std::to_string(i + 1);
             }
-            if (!pool.empty()) e.car = pool[static_cast<size_t>(Random::Range(0, static_cast<int>(pool.size())))];
+            if (!pool.empty())
+                e.car = pool[static_cast<size_t>(Random::Range(0, static_cast<int>(pool.size())))];
             lineup_.push_back(std::move(e));
         }
     }
@@ -169,15 +173,16 @@ void GridPlacer::PlaceGrid() {
     std::vector<Transform*> slots;
     if (SceneObject* grid = gridPositions()) CollectSlots(grid->transform, slots);
     if (slots.empty()) {
-        Log::Error("GridPlacer on \"" + gameObject()->name + "\": no grid points (no track, or its grid is empty); no car is placed");
+        Log::Error("GridPlacer on \"" + gameObject()->name +
+                   "\": no grid points (no track, or its grid is empty); no car is placed");
         return;
     }
     RaceStats* stats = RaceStats::Instance();
     RaceManager* manager = FindObjectOfType<RaceManager>();
     if (lineup_.size() > slots.size())
         Log::Warning("GridPlacer: the grid has " + std::to_string(slots.size()) + " places for " +
-                     std::to_string(lineup_.size()) + " cars; the last " + std::to_string(lineup_.size() - slots.size()) +
-                     " computer cars stay out");
+                     std::to_string(lineup_.size()) + " cars; the last " +
+                     std::to_string(lineup_.size() - slots.size()) + " computer cars stay out");
     // Computer cars fill the grid from the front; the player takes the slot behind the last of them.
     const size_t computers = std::min(lineup_.size() - 1, slots.size() - 1);
     DriverController* player = nullptr;
@@ -191,7 +196,8 @@ void GridPlacer::PlaceGrid() {
         if (!obj) continue;
         DriverController* dc = obj->GetComponent<DriverController>();
         if (!dc) {
-            Log::Error("GridPlacer: template \"" + e.car->path() + "\" has no DriverController; it is not a car");
+            Log::Error("GridPlacer: template \"" + e.car->path() +
+                       "\" has no DriverController; it is not a car");
             DestroyImmediate(obj);
             continue;
         }

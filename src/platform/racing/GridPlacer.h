@@ -32,10 +32,10 @@ class GridPlacer : public Component {
 public:
     // --- content -------------------------------------------------------------------------------------
     Ref<SceneObject> gridPositionsObject;  // the grid points' parent; the track's when not given
-    std::vector<std::string> driverNames{"Alex Moreau", "Bruno Keller", "Chiara Conti", "Dmitri Volkov",
-                                         "Elena Ruiz",  "Felix Brandt", "Greta Holm",   "Hugo Laurent",
-                                         "Ines Duarte", "Jakub Novak",  "Kai Lindgren", "Lucia Ferraro",
-                                         "Marco Pellegrini", "Nadia Haddad", "Oskar Berg", "Paula Vidal"};
+    std::vector<std::string> driverNames{"Alex Moreau",      "Bruno Keller", "Chiara Conti", "Dmitri Volkov",
+                                         "Elena Ruiz",       "Felix Brandt", "Greta Holm",   "Hugo Laurent",
+                                         "Ines Duarte",      "Jakub Novak",  "Kai Lindgren", "Lucia Ferraro",
+                                         "Marco Pellegrini", "Nadia Haddad", "Oskar Berg",   "Paula Vidal"};
     float minSkill = 0.76f;  // computer drivers' skill range (each driver's from its name)
     float maxSkill = 0.86f;
 

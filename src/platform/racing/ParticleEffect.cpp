@@ -67,12 +67,14 @@ void ParticleEffect::Stop() { emitting_ = false; }
 void ParticleEffect::Emit(int count) { EmitAt(count, transform().position()); }
 
 void ParticleEffect::EmitAt(int count, Vector3 at, Vector3 baseVelocity) {
-    for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) Spawn(at, baseVelocity);
+    for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i)
+        Spawn(at, baseVelocity);
 }
 
 void ParticleEffect::Spawn(Vector3 at, Vector3 baseVelocity) {
     Vector3 random{Random01() * 2 - 1, Random01() * 2 - 1, Random01() * 2 - 1};
-    Vector3 dir = (transform().up() * (1.0f - Clamp01(spread)) + random.Normalized() * Clamp01(spread)).Normalized();
+    Vector3 dir =
+        (transform().up() * (1.0f - Clamp01(spread)) + random.Normalized() * Clamp01(spread)).Normalized();
     particles_.push_back({at, baseVelocity + dir * speed * (0.7f + 0.6f * Random01()), 0.0f});
 }
 
@@ -94,8 +96,10 @@ void ParticleEffect::Update() {
         emitDebt_ -= static_cast<float>(n);
         if (n > 0) Emit(n);
         if (emitTime_ >= duration) {
-            if (looping) emitTime_ = 0;
-            else emitting_ = false;
+            if (looping)
+                emitTime_ = 0;
+            else
+                emitting_ = false;
         }
     }
     const float keep = std::max(0.0f, 1.0f - drag * dt);
@@ -136,8 +140,8 @@ void ParticleEffect::BuildMesh() {
         Color c{LerpF(startColor.r, endColor.r, k), LerpF(startColor.g, endColor.g, k),
                 LerpF(startColor.b, endColor.b, k), LerpF(startColor.a, endColor.a, k)};
         uint32_t base = static_cast<uint32_t>(pos.size());
-        for (Vector3 corner : {right * -half + up * -half, right * half + up * -half, right * half + up * half,
-                               right * -half + up * half}) {
+        for (Vector3 corner : {right * -half + up * -half, right * half + up * -half,
+                               right * half + up * half, right * -half + up * half}) {
             pos.push_back(toLocal.MultiplyPoint(p.position + corner));
             nrm.push_back(toLocal.MultiplyVector(toCam).Normalized());
             col.push_back(Color32::FromColor(c));

@@ -18,19 +18,19 @@ class MeshRenderer;
 class ParticleEffect : public Component {
 public:
     bool playOnAwake = false;
-    bool looping = false;     // emission restarts after each `duration`
-    float duration = 1.0f;    // seconds of emission per play
-    float rate = 0.0f;        // particles per second while emitting
-    int burst = 0;            // particles emitted at once when played
-    float lifetime = 1.0f;    // seconds a particle lives
-    float speed = 2.0f;       // m/s at birth, along the object's up axis...
-    float spread = 0.5f;      // ...turned away from it: 0 straight, 1 any direction
-    float startSize = 0.3f;   // metres across
+    bool looping = false;    // emission restarts after each `duration`
+    float duration = 1.0f;   // seconds of emission per play
+    float rate = 0.0f;       // particles per second while emitting
+    int burst = 0;           // particles emitted at once when played
+    float lifetime = 1.0f;   // seconds a particle lives
+    float speed = 2.0f;      // m/s at birth, along the object's up axis...
+    float spread = 0.5f;     // ...turned away from it: 0 straight, 1 any direction
+    float startSize = 0.3f;  // metres across
     float endSize = 1.0f;
     Color startColor{0.85f, 0.85f, 0.85f, 0.6f};
     Color endColor{0.85f, 0.85f, 0.85f, 0.0f};
     Vector3 acceleration{0.0f, 0.5f, 0.0f};  // m/s^2 (smoke rises, sparks fall)
-    float drag = 1.5f;        // 1/s: share of velocity lost per second
+    float drag = 1.5f;                       // 1/s: share of velocity lost per second
     int maxParticles = 96;
 
     // Starts emitting for `duration` seconds (and emits the burst).

@@ -15,7 +15,8 @@ const std::vector<Ref<DriverController>>& RaceManager::cars() {
 }
 
 void RaceManager::AddCar(DriverController* car) {
-    if (car && std::find(cars_.begin(), cars_.end(), Ref<DriverController>(car)) == cars_.end()) cars_.emplace_back(car);
+    if (car && std::find(cars_.begin(), cars_.end(), Ref<DriverController>(car)) == cars_.end())
+        cars_.emplace_back(car);
 }
 
 }  // namespace chicane

@@ -26,7 +26,8 @@ void RaceStats::ResetStatics() { g_instance = nullptr; }
 
 void RaceStats::Awake() {
     if (!g_instance) g_instance = this;
-    if (PhysicsSystem* p = PhysicsSystem::Get()) p->afterStep().Add(this, "AfterStep", [this] { AfterStep(); });
+    if (PhysicsSystem* p = PhysicsSystem::Get())
+        p->afterStep().Add(this, "AfterStep", [this] { AfterStep(); });
 }
 
 void RaceStats::OnDestroy() {

@@ -59,8 +59,8 @@ public:
     void Restart();
 
     // --- the race (RaceStats_Race.cpp) ----------------------------------------------------------------
-    int laps = 3;                  // content: laps of the race (the grid takes them from the race setup)
-    float countdownSeconds = 3.0f; // content: from the end of the opening flight to the start
+    int laps = 3;                   // content: laps of the race (the grid takes them from the race setup)
+    float countdownSeconds = 3.0f;  // content: from the end of the opening flight to the start
 
     // Seconds left of the start countdown while it runs; 0 otherwise.
     float countdownLeft() const { return countdownRunning_ ? countdownLeft_ : 0.0f; }

@@ -155,13 +155,17 @@ void RaceStats::Rank() {
     int finished = 0;
     for (auto& r : drivers_)
         if (DriverController* d = r.get()) {
-            if (d->raceEnded()) ++finished;
-            else running.push_back(d);
+            if (d->raceEnded())
+                ++finished;
+            else
+                running.push_back(d);
         }
-    std::stable_sort(running.begin(), running.end(), [](const DriverController* a, const DriverController* b) {
-        return a->raceDistance() > b->raceDistance();
-    });
-    for (size_t k = 0; k < running.size(); ++k) running[k]->racePosition_ = finished + static_cast<int>(k) + 1;
+    std::stable_sort(running.begin(), running.end(),
+                     [](const DriverController* a, const DriverController* b) {
+                         return a->raceDistance() > b->raceDistance();
+                     });
+    for (size_t k = 0; k < running.size(); ++k)
+        running[k]->racePosition_ = finished + static_cast<int>(k) + 1;
 }
 
 }  // namespace chicane

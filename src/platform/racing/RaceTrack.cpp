@@ -73,7 +73,8 @@ void RaceTrack::Build() {
                    "\" is not a plain track name (letters, digits, '_', '-'), e.g. \"Track_Harbour\"");
         return;
     }
-    const std::string path = (std::filesystem::path(CHICANE_ASSET_DIR) / "tracks" / (trackFile + ".json")).string();
+    const std::string path =
+        (std::filesystem::path(CHICANE_ASSET_DIR) / "tracks" / (trackFile + ".json")).string();
     auto loaded = TrackModel::Load(path);
     if (auto* err = std::get_if<ContentError>(&loaded)) {
         Log::Error("Track \"" + trackFile + "\" cannot be built: " + err->Message());
@@ -123,7 +124,8 @@ void RaceTrack::BuildPlacements() {
     for (const TracksideCamera& c : model_->Cameras()) {
         SceneObject* cam = CreateObject("Camera " + std::to_string(++n), &cams->transform);
         Vector3 look = c.lookAt - c.position;
-        cam->transform.SetPositionAndRotation(c.position, Quaternion::LookRotation(look.SqrLength() > 1e-6f ? look : Vector3::Forward()));
+        cam->transform.SetPositionAndRotation(
+            c.position, Quaternion::LookRotation(look.SqrLength() > 1e-6f ? look : Vector3::Forward()));
         cameras_.emplace_back(cam);
     }
 

@@ -22,10 +22,10 @@ class TrackModel;
 class RaceTrack : public Component {
 public:
     // --- content -------------------------------------------------------------------------------------
-    std::string trackFile;            // name of the track file, e.g. "Track_Harbour" (a plain name)
-    Ref<SceneObject> gridPositions;   // receives the grid points as children; made when not given
-    Ref<SceneObject> startMarker;     // placed where the opening flight ends; made when not given
-    bool drawScenery = true;          // false leaves out the meshes (collision and placements stay)
+    std::string trackFile;           // name of the track file, e.g. "Track_Harbour" (a plain name)
+    Ref<SceneObject> gridPositions;  // receives the grid points as children; made when not given
+    Ref<SceneObject> startMarker;    // placed where the opening flight ends; made when not given
+    bool drawScenery = true;         // false leaves out the meshes (collision and placements stay)
 
     // The track of the loaded scenes (the first found), or none.
     static RaceTrack* Current();

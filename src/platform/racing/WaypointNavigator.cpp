@@ -24,12 +24,14 @@ void WaypointNavigator::Update() {
     const Vector3 pos = transform().position();
     current_ = model->Nearest(pos, current_);
     const float spacing = model->Length() / static_cast<float>(model->WaypointCount());
-    target_ = (current_ + static_cast<int>(std::ceil(std::max(0.0f, lookAhead) / spacing))) % model->WaypointCount();
+    target_ = (current_ + static_cast<int>(std::ceil(std::max(0.0f, lookAhead) / spacing))) %
+              model->WaypointCount();
     targetPosition_ = model->At(target_).RacingPoint();
     if (!driver_) driver_ = GetComponent<DriverController>();
     if (driver_)
         if (SceneObject* marker = driver_->waypointMarker())
-            marker->transform.SetPositionAndRotation(targetPosition_, Quaternion::LookRotation(model->At(target_).direction));
+            marker->transform.SetPositionAndRotation(targetPosition_,
+                                                     Quaternion::LookRotation(model->At(target_).direction));
 }
 
 }  // namespace chicane

@@ -66,7 +66,8 @@ TEST(CarCameraRig, FliesToTheStartThenWatchesTheCurrentCarFromEachView) {
 
     CarCameraRig::SetInitialView(true);
     world.Step();
-    EXPECT_GT(Distance(camera->transform.position(), marker->transform.position()), 100.0f) << "the flight starts over";
+    EXPECT_GT(Distance(camera->transform.position(), marker->transform.position()), 100.0f)
+        << "the flight starts over";
 }
 
 TEST(DriverController, ThePlayersKeysDriveThePilotedCarAndTheBrakeKeyReversesAtAStandstill) {

@@ -24,7 +24,7 @@ protected:
         ASSERT_TRUE(car);
         in = car->GetComponent<CarInputs>();
         ASSERT_TRUE(in && in->drivetrain());
-        in->SetPlayerPiloted(true);  // nobody drives it but the test
+        in->SetPlayerPiloted(true);      // nobody drives it but the test
         world.StepSeconds(0.5f, 0.02f);  // settle on the suspension
     }
     // Full throttle for `seconds`; returns the car's forward speed in its own frame (signed).
@@ -109,8 +109,10 @@ TEST_F(CarTest, BrakeLightsFollowTheBrakeInputAndPaintLeavesGlassTyresAndLights)
     for (Material* m : all) {
         bool paint = m->shader() && m->shader()->name() == "CarPaint";
         painted += paint;
-        if (paint) EXPECT_NEAR(m->color().g, 200.0f / 255.0f, 1e-4f);
-        else EXPECT_EQ(m->color(), before[m]) << m->name;
+        if (paint)
+            EXPECT_NEAR(m->color().g, 200.0f / 255.0f, 1e-4f);
+        else
+            EXPECT_EQ(m->color(), before[m]) << m->name;
     }
     EXPECT_EQ(painted, 2) << "body and roof";
 }

@@ -12,7 +12,8 @@ namespace chicane::testing {
 TEST(FullRace, EveryCarOfAShortRaceFinishesInItsOwnPlace) {
     TestWorld world;
     world.AddScene("Track_Harbour", ShippedScene("Track_Harbour"));
-    ASSERT_TRUE(world.Load(CircuitScene("Track_Harbour", {{"numberOfAiCars", 3}, {"laps", 1}, {"keepAcrossScenes", true}}, false)));
+    ASSERT_TRUE(world.Load(CircuitScene(
+        "Track_Harbour", {{"numberOfAiCars", 3}, {"laps", 1}, {"keepAcrossScenes", true}}, false)));
     world.engine().LoadScene("Track_Harbour");
     world.Step();
     RaceStats* stats = RaceStats::Instance();

@@ -18,7 +18,8 @@ namespace {
 class GridPlacerTest : public ::testing::Test {
 protected:
     void Load(const json& setup) {
-        ASSERT_TRUE(world.Load(CircuitScene("Track_Harbour", setup))) << ::testing::PrintToString(Log::Lines());
+        ASSERT_TRUE(world.Load(CircuitScene("Track_Harbour", setup)))
+            << ::testing::PrintToString(Log::Lines());
         stats = RaceStats::Instance();
         ASSERT_TRUE(stats);
         for (auto& d : stats->allDrivers()) cars.push_back(d.get());
@@ -37,8 +38,12 @@ protected:
 };
 
 TEST_F(GridPlacerTest, ASingleRaceDrawsTheComputerDriversAndPutsThePlayerLast) {
-    Load({{"playerName", "Zed"}, {"selectedCar", "Falcon"}, {"selectedCarColor", {{10, 20, 30, 255}}},
-          {"carAiColors", {{200, 0, 0, 255}, {0, 200, 0, 255}}}, {"carShader", {"CarPaint"}}, {"numberOfAiCars", 3},
+    Load({{"playerName", "Zed"},
+          {"selectedCar", "Falcon"},
+          {"selectedCarColor", {{10, 20, 30, 255}}},
+          {"carAiColors", {{200, 0, 0, 255}, {0, 200, 0, 255}}},
+          {"carShader", {"CarPaint"}},
+          {"numberOfAiCars", 3},
           {"laps", 4}});
     ASSERT_EQ(cars.size(), 4u);
     std::set<std::string> names;
@@ -54,7 +59,8 @@ TEST_F(GridPlacerTest, ASingleRaceDrawsTheComputerDriversAndPutsThePlayerLast) {
     EXPECT_TRUE(player->inputs()->isPlayerPiloted());
     EXPECT_FALSE(cars[0]->inputs()->isPlayerPiloted());
     EXPECT_NEAR(PaintOf(player).b, 30.0f / 255.0f, 1e-4f);
-    EXPECT_NEAR(PaintOf(cars[0]).g, 200.0f / 255.0f, 1e-4f) << "computer cars start from the palette's second entry";
+    EXPECT_NEAR(PaintOf(cars[0]).g, 200.0f / 255.0f, 1e-4f)
+        << "computer cars start from the palette's second entry";
     EXPECT_EQ(stats->currentCar(), player);
     EXPECT_EQ(stats->laps, 4);
     EXPECT_EQ(FindObjectOfType<RaceManager>()->cars().size(), 4u);
@@ -63,7 +69,8 @@ TEST_F(GridPlacerTest, ASingleRaceDrawsTheComputerDriversAndPutsThePlayerLast) {
 
 TEST_F(GridPlacerTest, AssignedDriversRaceTheirOwnCarsAndAnUnknownCarFallsBackWithOneLogLine) {
     Load({{"assignCarsToAIDrivers", true},
-          {"carsDrivers", {{{"driverName", "Lena"}, {"car", "Titan"}}, {{"driverName", "Tomas"}, {"car", "Hovercraft"}}}},
+          {"carsDrivers",
+           {{{"driverName", "Lena"}, {"car", "Titan"}}, {{"driverName", "Tomas"}, {"car", "Hovercraft"}}}},
           {"selectedCar", "Comet"}});
     ASSERT_EQ(cars.size(), 3u);
     EXPECT_EQ(cars[0]->driverName(), "Lena");
@@ -76,8 +83,11 @@ TEST_F(GridPlacerTest, AssignedDriversRaceTheirOwnCarsAndAnUnknownCarFallsBackWi
 }
 
 TEST_F(GridPlacerTest, ThePlayersCarComesFromAGroupBeforeTheCarsFolderAndAnUnknownOneFallsBack) {
-    json group = {{"folderName", "TeamCars/TitanWorks"}, {"preloadedCarsPath", {"TeamCars\\TitanWorks\\Falcon"}},
-                  {"enabled", true}, {"enabledForAI", false}, {"enabledForPlayers", true}};
+    json group = {{"folderName", "TeamCars/TitanWorks"},
+                  {"preloadedCarsPath", {"TeamCars\\TitanWorks\\Falcon"}},
+                  {"enabled", true},
+                  {"enabledForAI", false},
+                  {"enabledForPlayers", true}};
     Load({{"numberOfAiCars", 0}, {"preloadedCarsPath", {group}}, {"selectedCar", "Falcon"}});
     ASSERT_EQ(cars.size(), 1u);
     EXPECT_TRUE(cars[0]->GetComponent<CarLivery>()) << "the team's Falcon, not the plain one";

@@ -16,14 +16,17 @@ namespace {
 class RaceTest : public ::testing::Test {
 protected:
     void Load(const json& setup) {
-        ASSERT_TRUE(world.Load(CircuitScene("Track_Harbour", setup))) << ::testing::PrintToString(Log::Lines());
+        ASSERT_TRUE(world.Load(CircuitScene("Track_Harbour", setup)))
+            << ::testing::PrintToString(Log::Lines());
         stats = RaceStats::Instance();
         model = RaceTrack::Current()->model();
         ASSERT_TRUE(stats && model);
         // Every car waits for the test to move it.
         for (auto& d : stats->allDrivers()) d->inputs()->SetPlayerPiloted(true);
     }
-    void WaitForStart() { ASSERT_TRUE(StepUntil(world, 10, 0.02f, [&] { return stats->canRace(); })); }
+    void WaitForStart() {
+        ASSERT_TRUE(StepUntil(world, 10, 0.02f, [&] { return stats->canRace(); }));
+    }
     // Carries a car along the waypoints to waypoint `to` (counting on from `from`, either way), one
     // waypoint per physics step, as if it drove there.
     void Carry(DriverController* car, int from, int to) {
@@ -68,7 +71,7 @@ TEST_F(RaceTest, LapsCountAcrossTheStartLineAndNeverByReversingOverIt) {
     EXPECT_EQ(car->lapsCompleted(), 0);
     Carry(car, 20, n + 20);  // once round
     EXPECT_EQ(car->lapsCompleted(), 1);
-    Carry(car, 20, -20);  // back over the line...
+    Carry(car, 20, -20);         // back over the line...
     Carry(car, n - 20, n + 20);  // ...and forward over it again
     EXPECT_EQ(car->lapsCompleted(), 1) << "reversing over the line and crossing it again counts nothing";
     EXPECT_FALSE(car->raceEnded());

@@ -18,9 +18,11 @@ std::string FlatGroundScene(float length) {
     const int tiles = std::max(2, static_cast<int>(std::ceil(length / 200.0f)));
     for (int i = 0; i < tiles; ++i)
         for (float x : {-100.0f, 100.0f})
-            objects.push_back({{"name", "Ground"},
-                               {"transform", {{"position", {x, -1.0f, -length * 0.5f + 100.0f + 200.0f * i}}}},
-                               {"components", {{{"class", "RigidBody"}, {"mass", 0}, {"size", {200, 2, 200}}, {"friction", 1}}}}});
+            objects.push_back(
+                {{"name", "Ground"},
+                 {"transform", {{"position", {x, -1.0f, -length * 0.5f + 100.0f + 200.0f * i}}}},
+                 {"components",
+                  {{{"class", "RigidBody"}, {"mass", 0}, {"size", {200, 2, 200}}, {"friction", 1}}}}});
     return json{{"objects", objects}}.dump();
 }
 
@@ -35,12 +37,14 @@ SceneObject* SpawnCar(const std::string& name, Vector3 position, float yaw) {
 std::string CircuitScene(const std::string& track, const json& setupFields, bool withGrid) {
     json setup = setupFields;
     setup["class"] = "RaceSetup";
-    json race = {{"name", "Race"}, {"components", json::array({{{"class", "RaceStats"}}, {{"class", "RaceManager"}}})}};
+    json race = {{"name", "Race"},
+                 {"components", json::array({{{"class", "RaceStats"}}, {{"class", "RaceManager"}}})}};
     if (withGrid) race["components"].push_back({{"class", "GridPlacer"}});
     json scene = {{"objects",
                    {{{"name", "Setup"}, {"components", json::array({setup})}},
                     {{"name", "Track"},
-                     {"components", json::array({{{"class", "RaceTrack"}, {"trackFile", track}, {"drawScenery", false}}})}},
+                     {"components",
+                      json::array({{{"class", "RaceTrack"}, {"trackFile", track}, {"drawScenery", false}}})}},
                     race}}};
     return scene.dump();
 }
@@ -57,7 +61,8 @@ json ReadJson(const std::filesystem::path& file) {
 class StrippedCars : public ::testing::Environment {
 public:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("chicane-racing-tests-" + std::to_string(::getpid()));
+        dir_ =
+            std::filesystem::temp_directory_path() / ("chicane-racing-tests-" + std::to_string(::getpid()));
         const std::filesystem::path shipped = std::filesystem::path(CHICANE_ASSET_DIR) / "resources";
         for (const char* folder : {"Cars", "TeamCars"})
             for (auto& e : std::filesystem::recursive_directory_iterator(shipped / folder)) {
@@ -76,7 +81,8 @@ public:
 private:
     std::filesystem::path dir_;
 };
-[[maybe_unused]] ::testing::Environment* const kStrippedCars = ::testing::AddGlobalTestEnvironment(new StrippedCars);
+[[maybe_unused]] ::testing::Environment* const kStrippedCars =
+    ::testing::AddGlobalTestEnvironment(new StrippedCars);
 }  // namespace
 
 json StripUnknownClasses(json content) {

@@ -25,7 +25,8 @@ std::string FlatGroundScene(float length = 400.0f);
 SceneObject* SpawnCar(const std::string& name, Vector3 position = {}, float yaw = 0);
 // A race scene on a shipped circuit: a race setup with `setupFields` (kept across loads), the track,
 // the race statistics, the race manager and, when `withGrid`, the grid placer.
-std::string CircuitScene(const std::string& track, const json& setupFields = json::object(), bool withGrid = true);
+std::string CircuitScene(const std::string& track, const json& setupFields = json::object(),
+                         bool withGrid = true);
 // A shipped scene file, less the objects, templates and components of classes this program lacks.
 std::string ShippedScene(const std::string& name);
 // Content less the components (and templates) of classes this program lacks.

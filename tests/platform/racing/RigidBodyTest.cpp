@@ -42,8 +42,9 @@ TEST(RigidBody, ConstraintFlagsHoldAxesThroughTheComponent) {
         int flags;
         bool xMoves, yMoves;
     };
-    for (const Case& c : {Case{kConstraintNone, true, true}, Case{kFreezePositionX | kFreezePositionZ, false, true},
-                          Case{kFreezePositionY, true, false}, Case{kFreezeAll, false, false}}) {
+    for (const Case& c :
+         {Case{kConstraintNone, true, true}, Case{kFreezePositionX | kFreezePositionZ, false, true},
+          Case{kFreezePositionY, true, false}, Case{kFreezeAll, false, false}}) {
         SCOPED_TRACE(c.flags);
         TestWorld world;
         ASSERT_TRUE(world.Load(R"({"objects": []})"));
@@ -83,7 +84,8 @@ TEST(RigidBody, ADisplayCarHeldLikeTheShowroomHoldsItEndsAtAHundredTimesItsInert
     Vector3 p = car->transform.position();
     EXPECT_NEAR(p.x, 5.0f, 1e-3f);
     EXPECT_NEAR(p.z, 5.0f, 1e-3f);
-    EXPECT_NEAR(car->GetComponent<CarBody>()->vehicle()->Position().x, 5.0f, 1e-3f) << "the vehicle went along";
+    EXPECT_NEAR(car->GetComponent<CarBody>()->vehicle()->Position().x, 5.0f, 1e-3f)
+        << "the vehicle went along";
 }
 
 TEST(PhysicsSystem, ASceneLoadThatLeavesNoBodyStartsAFreshWorld) {

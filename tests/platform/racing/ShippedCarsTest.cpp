@@ -34,8 +34,10 @@ std::vector<std::string> TeamCarPaths() {
                 for (const json& team : j["championshipTeams"])
                     if (team.is_object() && team.contains("teamCars")) {
                         for (const json& g : team["teamCars"].value("teamCars", json::array()))
-                            for (const json& p : g.value("preloadedCarsPath", json::array())) paths.push_back(p);
-                        for (const json& p : team["teamCars"].value("carsArray", json::array())) paths.push_back(p);
+                            for (const json& p : g.value("preloadedCarsPath", json::array()))
+                                paths.push_back(p);
+                        for (const json& p : team["teamCars"].value("carsArray", json::array()))
+                            paths.push_back(p);
                     }
             for (auto& [k, v] : j.items()) walk(v);
         } else if (j.is_array()) {
@@ -62,7 +64,8 @@ TEST(ShippedCars, EveryCarIsAWholeCarAndTheSixDiffer) {
             if (r->gameObject()->name == "Sparks" || r->gameObject()->name == "TyreSmoke") continue;
             ASSERT_TRUE(r->mesh) << r->gameObject()->name << " has no mesh";
             EXPECT_GT(r->mesh->triangleCount(), 10);
-            for (auto& m : r->sharedMaterials) shaders.insert(m && m->shader() ? m->shader()->name() : "(none)");
+            for (auto& m : r->sharedMaterials)
+                shaders.insert(m && m->shader() ? m->shader()->name() : "(none)");
         }
         EXPECT_EQ(shaders.count("CarPaint"), 2u) << "body and roof take the car colour";
         EXPECT_EQ(shaders.count("CarGlass"), 1u);
@@ -70,8 +73,9 @@ TEST(ShippedCars, EveryCarIsAWholeCarAndTheSixDiffer) {
         EXPECT_EQ(shaders.count("CarLight"), 2u);
         EXPECT_EQ(shaders.count("(none)"), 0u);
         const VehicleSpec& s = car->GetComponent<CarBody>()->vehicleSpec();
-        specs.insert(std::to_string(s.mass) + "/" + std::to_string(s.PeakTorque()) + "/" + std::to_string(s.grip) + "/" +
-                     std::to_string(s.size.z) + "/" + std::to_string(s.gearRatios[2]));
+        specs.insert(std::to_string(s.mass) + "/" + std::to_string(s.PeakTorque()) + "/" +
+                     std::to_string(s.grip) + "/" + std::to_string(s.size.z) + "/" +
+                     std::to_string(s.gearRatios[2]));
         DestroyImmediate(car);
     }
     EXPECT_EQ(specs.size(), 6u) << "mass, power, grip, size and gears differ from car to car";
