@@ -104,6 +104,10 @@ void MotionBlurEdge::OnRenderImage(RenderImage* source, RenderImage* destination
     m.SetFloat(id.accumOrig, 1.0f - speedFactor * blurAmount);
     m.SetVector(id.centerPos, Vector4{w * (centerOffsetX + 0.5f), h * (centerOffsetY + 0.5f), k, offset});
     m.SetFloat(id.transitionCurve, transitionCurve);
+    if (transitionCurve != 1.0f)
+        m.EnableKeyword("MOTIONBLUREDGE_CURVE");
+    else
+        m.DisableKeyword("MOTIONBLUREDGE_CURVE");
 
     Graphics::Blit(source, accumTexture.get(), m);
     Graphics::Blit(accumTexture.get(), destination);
