@@ -45,6 +45,9 @@ void AndroidPlayerControl::DriveFromTouches(CarInputs& inputs) {
     const float screenHeight = float(Screen::height());
     bool upTouched = false, downTouched = false, accel = false, brake = false;
     for (const Touch& t : Input::touches()) {
+        // A finger lifted in this frame presses nothing: the frame of its release lets the pedal go
+        // (nothing else would, since frames without a finger send no pedal).
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
         const Vector2 p{t.position.x, screenHeight - t.position.y};
         upTouched |= up.Contains(p);
         downTouched |= down.Contains(p);
@@ -68,11 +71,14 @@ void AndroidPlayerControl::DriveFromTouches(CarInputs& inputs) {
         gear = dt->gear();
         if (gear == 0 && accel && inputs.carSpeed() < kStandstill) dt->SetWantedGear(2);
 
+        // Start-line gear: neutral until the start, then first gear for the first second of the race.
+        // (Measured from the start: the opening flight makes every start later than a second into the
+        // clock, and the gearbox does not leave neutral by itself.)
         if (const RaceStats* stats = RaceStats::Instance()) {
             if (!stats->canRace() && stats->raceStartTime() == 0) {
                 dt->SetWantedGear(1);
                 dt->SetGear(1);
-            } else if (stats->raceStartTime() < 1) {
+            } else if (stats->canRace() && Time::time() - stats->raceStartTime() < kFirstGearSeconds) {
                 dt->SetWantedGear(2);
                 dt->SetGear(2);
             }

@@ -38,6 +38,9 @@ public:
     static constexpr float kPaddleWindow = 0.3f;
     // Below this speed (m/s) the pedals may move an automatic gearbox into or out of reverse.
     static constexpr float kStandstill = 1.0f;
+    // An automatic gearbox is held in neutral before the start and put in first gear, on every touch,
+    // for this long after it (s).
+    static constexpr float kFirstGearSeconds = 1.0f;
 
     // The four areas on a screen of that size, pixels.
     static Rect AccelRect(int screenWidth, int screenHeight);

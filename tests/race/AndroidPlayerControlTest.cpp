@@ -25,10 +25,11 @@ struct TouchCar {
         Step();  // Start and the first GUI pass: the rectangles exist from now on
     }
     void Step(int frames = 1) { world.Step(frames, dt_); }
-    // Lets more than a second pass, then allows racing: the start-line gear no longer forces a gear.
+    // Allows racing and lets the first second of the race pass: the start-line gear forces no gear.
     void StartRace() {
         world.StepSeconds(1.2f, dt_);
         RaceStats::Instance()->AllowRacing();
+        world.StepSeconds(1.1f, dt_);
     }
     // One frame with fingers on these GUI points, then they are lifted (in the next frame).
     void Touch(std::initializer_list<Vector2> points) {
@@ -116,6 +117,19 @@ TEST(AndroidPlayerControl, WithNoFingerOnlySteeringAndTheHandbrakeAreSent) {
     EXPECT_EQ(t.car.drivetrain->wantedGear(), wanted);
 }
 
+TEST(AndroidPlayerControl, LiftingTheFingerLetsThePedalGo) {
+    // The mouse as a finger is let go where it was pressed, over the pedal.
+    TouchCar t;
+    t.StartRace();
+    const Vector2 accel = Center(t.touch->r);
+    t.Touch({accel});
+    ASSERT_EQ(t.car.inputs->throttleInput(), 1.0f);
+    t.Lift({accel});
+    EXPECT_EQ(t.car.inputs->throttleInput(), 0.0f);
+    t.Step(3);
+    EXPECT_EQ(t.car.inputs->throttleInput(), 0.0f);
+}
+
 TEST(AndroidPlayerControl, PedalsSendOneOrZeroAndSwapRolesInReverseWithAnAutomaticGearbox) {
     struct Case {
         const char* what;
@@ -173,7 +187,7 @@ TEST(AndroidPlayerControl, AtAStandstillTheBrakeSelectsReverseAndTheAcceleratorS
     }
 }
 
-TEST(AndroidPlayerControl, BeforeTheStartATouchHoldsAnAutomaticCarInNeutral) {
+TEST(AndroidPlayerControl, AnAutomaticCarIsHeldInNeutralBeforeTheStartAndPutInFirstForTheFirstSecond) {
     TouchCar t;
     t.car.drivetrain->SetGear(2);
     t.Touch({Center(t.touch->r)});
@@ -184,12 +198,23 @@ TEST(AndroidPlayerControl, BeforeTheStartATouchHoldsAnAutomaticCarInNeutral) {
     t.Touch({Center(t.touch->rforward)});
     EXPECT_EQ(t.car.drivetrain->gear(), 1);
     EXPECT_EQ(t.car.drivetrain->wantedGear(), 1);
+    t.Lift({Center(t.touch->rforward)});
 
-    // A start within the first second of the clock engages first gear on every touch.
+    // The start comes well into the clock (after the opening flight): the accelerator gets first gear.
+    t.world.StepSeconds(2.0f);
     RaceStats::Instance()->AllowRacing();
-    ASSERT_LT(RaceStats::Instance()->raceStartTime(), 1.0f);
+    ASSERT_GT(RaceStats::Instance()->raceStartTime(), 1.0f);
+    TouchGui(t.world, 0, Center(t.touch->r));
     t.Step();
     EXPECT_EQ(t.car.drivetrain->gear(), 2);
+    EXPECT_EQ(t.car.drivetrain->wantedGear(), 2);
+    ReleaseGui(t.world, 0, Center(t.touch->r));
+    t.Step();
+
+    // A second after the start the gearbox is free again: the brake at a standstill selects reverse.
+    t.world.StepSeconds(1.1f);
+    t.Touch({Center(t.touch->rforward)});
+    EXPECT_EQ(t.car.drivetrain->wantedGear(), 0);
 }
 
 TEST(AndroidPlayerControl, AManualGearboxIsNeverForcedAtTheLine) {
