@@ -2,8 +2,8 @@
 //
 //   chicane --headless --race TRACK [--opponents N] [--laps N] [--car NAME] [--autopilot] [--seed N]
 //           [--report FILE]
-//   chicane --headless --championship INDEX --team INDEX [--car NAME] [--autopilot] [--seed N] [--report
-//   FILE]
+//   chicane --headless --championship INDEX --team INDEX [--car NAME] [--autopilot] [--seed N]
+//           [--report FILE]
 //
 // The run starts in the start-up scene (it holds the race setup and the championship system), fills the
 // race setup and loads the track, runs until every car that anybody drives has finished (or the race's
@@ -11,6 +11,7 @@
 // JSON. The championship form goes through the game's own progression, reached through the operations
 // its components bind for the menus (the settings manager's team and championship choice, the
 // championship system's next track): every track in turn, with the standings after each race.
+// Headless, nobody drives a player-piloted car: without --autopilot the race does not wait for it.
 //
 // Sections: options and set-up; driving the run frame by frame; results; report.
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Time.h"
+#include "platform/racing/CarCameraRig.h"
 #include "platform/racing/CarInputs.h"
 #include "platform/racing/CarPathGroup.h"
 #include "platform/racing/DriverController.h"
@@ -144,6 +146,8 @@ private:
     std::string championshipName_, teamName_;
     int tracksInChampionship_ = 0;
     bool headless_ = true;
+    bool endFlight_ = false;  // the scene has no start trigger of its own
+    Ref<CarCameraRig> rig_;
     int loadsBefore_ = 0;  // the engine's scene loads when the track was asked for
     int attempts_ = 0;
 };
@@ -321,6 +325,9 @@ void RaceCommand::BeginRace(Engine& engine) {
     phase_ = Phase::Racing;
     raceBeganAt_ = Time::state().time;
     wallBeganAt_ = Time::realtimeSinceStartup();
+    // A track scene without the game's start trigger has its opening flight ended here, at the marker.
+    endFlight_ = FindByClass(engine, "StartRaceAutomatically") == nullptr;
+    rig_ = nullptr;
     if (RaceStats* stats = RaceStats::Instance(); !stats || stats->driverCount() == 0) {
         std::cerr << "chicane: the track \"" << scene_ << "\" has no race (see the log)\n";
         EndRace(engine, true);
@@ -333,6 +340,13 @@ void RaceCommand::Drive(Engine& engine) {
     if (!stats) {
         if (timedOut) EndRace(engine, true);
         return;
+    }
+    if (endFlight_ && CarCameraRig::initialView()) {
+        if (!rig_) rig_ = engine.FindObjectOfType<CarCameraRig>();
+        if (CarCameraRig* rig = rig_.get())
+            if (SceneObject* marker = rig->flightTarget();
+                marker && Distance(marker->transform.position(), rig->transform().position()) < 10.0f)
+                CarCameraRig::SetInitialView(false);
     }
     bool waiting = false;
     for (auto& d : stats->allDrivers()) {
