@@ -12,6 +12,7 @@
 #include "race/AutoDestory.h"
 #include "race/AutoStartEngine.h"
 #include "race/AutoThrottle.h"
+#include "race/AutoThrottleOption.h"
 #include "race/KeyPressFlipCurrentCar.h"
 #include "race/RaceTestSupport.h"
 
@@ -229,6 +230,53 @@ TEST(AutoDestory, AZeroIntervalChecksEveryFrameInsteadOfHanging) {
     ASSERT_TRUE(world.Load(Scene({Effect(0.1f, 0, 0)})));
     world.StepSeconds(0.2f, 0.05f);
     EXPECT_FALSE(world.Find("/Smoke")->activeSelf());
+}
+
+}  // namespace
+}  // namespace chicane::testing
+
+namespace chicane::testing {
+namespace {
+
+TEST(AutoThrottleOption, PutsAutoThrottleOnThePlayersCarOnlyWhenTheOptionIsOn) {
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        TestWorld world;
+        json option = {{"name", "Options"}, {"components", json::array({{{"class", "AutoThrottleOption"}}})}};
+        ASSERT_TRUE(world.Load(Scene({Ground(), Stats(), Car("Player"), Car("Rival", {5, 0, 0}, json::array(), true, false), option})));
+        world.Get<DriverController>("/Player")->SetPlayer(true);
+        RegisterCars(world, {"/Player", "/Rival"});
+        AutoThrottleOption::SetOn(on);
+        world.Step(3);
+        EXPECT_EQ(world.Find("/Player")->GetComponents<AutoThrottle>().size(), on ? 1u : 0u);
+        EXPECT_EQ(world.Get<AutoThrottle>("/Rival"), nullptr);
+    }
+}
+
+TEST(ImpactEffects, DustRisesWhereACarIsHitAndTheFinishedEffectIsUsedAgain) {
+    TestWorld world;
+    json fx = {{"name", "Effects"},
+               {"components", json::array({{{"class", "ImpactEffects"}, {"effect", "Race/Effects/ImpactDust"}, {"poolSize", 1}}})}};
+    ASSERT_TRUE(world.Load(Scene({Ground(), Stats(), Car("Car", {20, 0, 0}), fx})));
+    RegisterCars(world, {"/Car"});
+    VehicleSim* sim = world.Get<CarInputs>("/Car")->vehicle();
+    world.Step(2);
+    sim->SetDamage(sim->Damage() + 50);
+    world.Step();
+    SceneObject* dust = world.Find("/ImpactDust(Clone)");
+    ASSERT_NE(dust, nullptr);
+    EXPECT_TRUE(dust->activeSelf());
+    EXPECT_LT(Distance(dust->transform.position(), world.Find("/Car")->transform.position()), 1.0f);
+    world.StepSeconds(2.0f);
+    EXPECT_FALSE(dust->activeSelf()) << "deactivated once its particles are gone";
+
+    sim->SetDamage(sim->Damage() + 50);
+    world.Step();
+    EXPECT_TRUE(dust->activeSelf()) << "the same effect plays again";
+    EXPECT_GT(dust->GetComponent<ParticleEffect>()->particleCount(), 0);
+    size_t clones = 0;
+    for (auto& o : world.engine().objects()) clones += o->name == "ImpactDust(Clone)";
+    EXPECT_EQ(clones, 1u);
 }
 
 }  // namespace
