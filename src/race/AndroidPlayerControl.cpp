@@ -24,7 +24,9 @@ Rect AndroidPlayerControl::ShiftDownRect(int, int h) { return {25, float(h - 100
 void AndroidPlayerControl::Start() {
     carInputs = GetComponent<CarInputs>();
     drivetrain = GetComponent<CarDrivetrain>();
-    if (!carInputs) Log::Warning("AndroidPlayerControl on \"" + name() + "\": no CarInputs on the car; the touch controls do nothing");
+    if (!carInputs)
+        Log::Warning("AndroidPlayerControl on \"" + name() +
+                     "\": no CarInputs on the car; the touch controls do nothing");
     accelIcon = Resources::Load<Texture2D>("Textures/AccelPedal");
     brakeIcon = Resources::Load<Texture2D>("Textures/BrakePedal");
     pedalUpIcon = Resources::Load<Texture2D>("Textures/ShiftPaddleUp");

@@ -11,7 +11,8 @@ CHICANE_COMPONENT(AutoDestory) { c.Field("delaytime", &AutoDestory::delaytime); 
 void AutoDestory::OnEnable() {
     if (!GetComponent<ParticleEffect>()) {
         if (!warned_)
-            Log::Warning("AutoDestory on \"" + name() + "\": no ParticleEffect on the object; it is never deactivated");
+            Log::Warning("AutoDestory on \"" + name() +
+                         "\": no ParticleEffect on the object; it is never deactivated");
         warned_ = true;
         return;
     }
@@ -21,8 +22,10 @@ void AutoDestory::OnEnable() {
 Routine AutoDestory::CheckIfAlive() {
     for (;;) {
         // A zero or negative interval checks once per frame; waiting for no time at all would never yield.
-        if (delaytime > 0) co_await WaitForSeconds{delaytime};
-        else co_await NextFrame{};
+        if (delaytime > 0)
+            co_await WaitForSeconds{delaytime};
+        else
+            co_await NextFrame{};
         const ParticleEffect* effect = GetComponent<ParticleEffect>();
         if (effect && !effect->IsAlive(true)) {
             gameObject()->SetActive(false);

@@ -9,8 +9,11 @@ namespace chicane {
 CHICANE_COMPONENT(AutoStartEngine) {}
 
 void AutoStartEngine::Start() {
-    if (CarDrivetrain* dt = GetComponent<CarDrivetrain>()) dt->RequestEngineStart();
-    else Log::Warning("AutoStartEngine on \"" + name() + "\": no CarDrivetrain on the object; nothing to start");
+    if (CarDrivetrain* dt = GetComponent<CarDrivetrain>())
+        dt->RequestEngineStart();
+    else
+        Log::Warning("AutoStartEngine on \"" + name() +
+                     "\": no CarDrivetrain on the object; nothing to start");
 }
 
 }  // namespace chicane

@@ -12,7 +12,8 @@ CHICANE_COMPONENT(AutoThrottle) { c.Field("once", &AutoThrottle::once); }
 
 void AutoThrottle::Start() {
     carInput = GetComponent<CarInputs>();
-    if (!carInput) Log::Warning("AutoThrottle on \"" + name() + "\": no CarInputs on the object; switched off");
+    if (!carInput)
+        Log::Warning("AutoThrottle on \"" + name() + "\": no CarInputs on the object; switched off");
     if (!carInput || !carInput->isPlayerPiloted()) SetEnabled(false);
 }
 
@@ -26,8 +27,10 @@ void AutoThrottle::LateUpdate() {
     }
     CarDrivetrain* dt = in->drivetrain();
     if (dt && in->throttleInput() == 0 && in->brakeInput() == 0 && dt->gear() == 0) {
-        if (in->carSpeed() < 1.0f) dt->SetWantedGear(2);
-        else in->SetHandbrake(1);
+        if (in->carSpeed() < 1.0f)
+            dt->SetWantedGear(2);
+        else
+            in->SetHandbrake(1);
     }
     in->SetThrottle(1 - in->brakeInput());
     if (!once) {

@@ -20,7 +20,8 @@ bool g_on = false;
 class AutoThrottleCommand : public RunnerExtension {
 public:
     void AddOptions(CLI::App& app) override {
-        app.add_flag("--auto-throttle", on_, "The player's car accelerates by itself; the brake takes throttle away");
+        app.add_flag("--auto-throttle", on_,
+                     "The player's car accelerates by itself; the brake takes throttle away");
     }
     bool BeforeFirstScene(RunContext&) override {
         if (on_) AutoThrottleOption::SetOn(true);
@@ -30,7 +31,8 @@ public:
 private:
     bool on_ = false;
 };
-[[maybe_unused]] const bool kCommand = RegisterRunnerExtension([] { return std::make_unique<AutoThrottleCommand>(); });
+[[maybe_unused]] const bool kCommand =
+    RegisterRunnerExtension([] { return std::make_unique<AutoThrottleCommand>(); });
 }  // namespace
 
 bool AutoThrottleOption::IsOn() { return g_on; }

@@ -49,8 +49,11 @@ Texture2D* AidIcon(bool enabled, bool acting, const std::shared_ptr<Texture2D>& 
 
 void CameraControll::Start() {
     carCamera = GetComponent<CarCameraRig>();
-    if (CarCameraRig* rig = carCamera.get()) rig->SetRoadCamera(false);
-    else Log::Warning("CameraControll on \"" + name() + "\": no CarCameraRig on the object; the camera keys do nothing");
+    if (CarCameraRig* rig = carCamera.get())
+        rig->SetRoadCamera(false);
+    else
+        Log::Warning("CameraControll on \"" + name() +
+                     "\": no CarCameraRig on the object; the camera keys do nothing");
 }
 
 void CameraControll::SetFieldOfView(float degrees) {
@@ -95,8 +98,8 @@ void CameraControll::OnGUI() {
     in->SetDigitalInput(GUI::Toggle(DigitalInputRect(w, h), in->GetDigitalInput(), "Digital input"));
     GUI::Label(AbsRect(w, h), AidIcon(in->absEnabled(), in->absActing(), absIcon, absIconoff, absIcontrig));
     GUI::Label(EscRect(w, h), AidIcon(in->escEnabled(), in->escActing(), espIcon, espIconoff, espIcontrig));
-    GUI::Label(SteerHelpRect(w, h),
-               AidIcon(in->steeringHelpEnabled(), in->steeringHelpActing(), steerHelpIcon, steerHelpIconoff, steerHelpIcontrig));
+    GUI::Label(SteerHelpRect(w, h), AidIcon(in->steeringHelpEnabled(), in->steeringHelpActing(),
+                                            steerHelpIcon, steerHelpIconoff, steerHelpIcontrig));
     GUI::Label(TclRect(w, h), AidIcon(in->tclEnabled(), in->tclActing(), tclIcon, tclIconoff, tclIcontrig));
 }
 

@@ -29,7 +29,8 @@ public:
     std::shared_ptr<Texture2D> espIcon, espIconoff, espIcontrig;
     std::shared_ptr<Texture2D> steerHelpIcon, steerHelpIconoff, steerHelpIcontrig;
 
-    static constexpr float kFieldOfView = 50.0f;  // degrees, set when the camera changes car or goes on the road
+    static constexpr float kFieldOfView =
+        50.0f;  // degrees, set when the camera changes car or goes on the road
 
     // Where the toggle and the icons go on a screen of that size, pixels from the top-left.
     static Rect DigitalInputRect(int screenWidth, int screenHeight);

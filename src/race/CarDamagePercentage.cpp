@@ -33,7 +33,8 @@ void CarDamagePercentage::Start() {
     if (hasText) myText->text = "0";
     vehicleSurvivalProbability = 100;
     if (!(maxDamage > 0))
-        Log::Warning("CarDamagePercentage on \"" + name() + "\": maxDamage must be above 0; the percentage stays 0");
+        Log::Warning("CarDamagePercentage on \"" + name() +
+                     "\": maxDamage must be above 0; the percentage stays 0");
 }
 
 void CarDamagePercentage::Update() {

@@ -23,21 +23,21 @@ class CarDamagePercentage : public Component {
 public:
     // One car part.
     struct DamageDetail {
-        std::string name;  // for the scene author
-        float damage = 0;  // share of the damage this part took, percentage points
-        float health = 100;  // 100 - damage, never below 0
+        std::string name;         // for the scene author
+        float damage = 0;         // share of the damage this part took, percentage points
+        float health = 100;       // 100 - damage, never below 0
         Ref<Text> textComponent;  // optional: shows `health`
 
         static void Describe(RecordFields<DamageDetail>& f);
     };
 
-    std::vector<DamageDetail> damageDetail;  // the parts; may be empty
-    float maxDamage = 1000;                  // the car's damage total that counts as 100 % (above 0)
-    float totalDamage = 0;                   // percentage, 0..100
-    float lastTotalDamage = 0;               // `totalDamage` at the last parts update
-    float vehicleSurvivalProbability = 0;    // 100 at start; then the percentage over the number of parts
+    std::vector<DamageDetail> damageDetail;    // the parts; may be empty
+    float maxDamage = 1000;                    // the car's damage total that counts as 100 % (above 0)
+    float totalDamage = 0;                     // percentage, 0..100
+    float lastTotalDamage = 0;                 // `totalDamage` at the last parts update
+    float vehicleSurvivalProbability = 0;      // 100 at start; then the percentage over the number of parts
     Ref<Text> vehicleSurvivalProbabilityText;  // optional
-    Ref<Text> myText;                        // the text element on this object, if any
+    Ref<Text> myText;                          // the text element on this object, if any
     bool hasText = false;
 
     float TotalDamage() const { return totalDamage; }

@@ -14,10 +14,15 @@ CHICANE_COMPONENT(EndRaceForceStop) { c.Field("lapCountWidth", &EndRaceForceStop
 
 void EndRaceForceStop::Start() {
     mainManager = FindObjectOfType<RaceManager>();
-    if (RaceManager* m = mainManager.get()) m->roadWidth = lapCountWidth;
-    else Log::Warning("EndRaceForceStop on \"" + name() + "\": no RaceManager in the scene; the road width is left as it is");
+    if (RaceManager* m = mainManager.get())
+        m->roadWidth = lapCountWidth;
+    else
+        Log::Warning("EndRaceForceStop on \"" + name() +
+                     "\": no RaceManager in the scene; the road width is left as it is");
     statistics = FindObjectOfType<RaceStats>();
-    if (!statistics) Log::Warning("EndRaceForceStop on \"" + name() + "\": no RaceStats in the scene; finished cars are not stopped");
+    if (!statistics)
+        Log::Warning("EndRaceForceStop on \"" + name() +
+                     "\": no RaceStats in the scene; finished cars are not stopped");
 }
 
 void EndRaceForceStop::FixedUpdate() {

@@ -13,9 +13,9 @@ class RaceStats;
 
 class EndRaceForceStop : public Component {
 public:
-    float lapCountWidth = 20;     // written into the race manager's road width at start
-    Ref<RaceManager> mainManager; // found in the scene before the first frame
-    Ref<RaceStats> statistics;    // found in the scene before the first frame
+    float lapCountWidth = 20;      // written into the race manager's road width at start
+    Ref<RaceManager> mainManager;  // found in the scene before the first frame
+    Ref<RaceStats> statistics;     // found in the scene before the first frame
 
     void Start() override;
     void FixedUpdate() override;

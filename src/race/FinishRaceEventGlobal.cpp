@@ -15,10 +15,12 @@ void FinishRaceEventGlobal::Start() {
     if (manager)
         for (const auto& entry : manager->cars())
             if (DriverController* d = entry.get(); d && d->isPlayer()) car = d;
-    if (DriverController* d = car.get()) d->raceEndedEvent().Add(this, "OnRaceEnd", [this] { OnRaceEnd(); });
+    if (DriverController* d = car.get())
+        d->raceEndedEvent().Add(this, "OnRaceEnd", [this] { OnRaceEnd(); });
     else
-        Log::Warning(std::string("FinishRaceEventGlobal on \"") + name() + "\": " +
-                     (manager ? "no player's car in the race" : "no RaceManager in the scene") + "; nothing to follow");
+        Log::Warning(std::string("FinishRaceEventGlobal on \"") + name() +
+                     "\": " + (manager ? "no player's car in the race" : "no RaceManager in the scene") +
+                     "; nothing to follow");
 }
 
 void FinishRaceEventGlobal::OnRaceEnd() { Log::Info("FINISHED!"); }

@@ -10,8 +10,11 @@ CHICANE_COMPONENT(FinishRaceEventTest) {}
 
 void FinishRaceEventTest::Start() {
     car = GetComponent<DriverController>();
-    if (DriverController* d = car.get()) d->raceEndedEvent().Add(this, "OnRaceEnd", [this] { OnRaceEnd(); });
-    else Log::Warning("FinishRaceEventTest on \"" + name() + "\": no DriverController on the object; nothing to follow");
+    if (DriverController* d = car.get())
+        d->raceEndedEvent().Add(this, "OnRaceEnd", [this] { OnRaceEnd(); });
+    else
+        Log::Warning("FinishRaceEventTest on \"" + name() +
+                     "\": no DriverController on the object; nothing to follow");
 }
 
 void FinishRaceEventTest::OnRaceEnd() { Log::Info("FINISHED!"); }

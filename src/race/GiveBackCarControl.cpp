@@ -12,8 +12,11 @@ CHICANE_COMPONENT(GiveBackCarControl) {}
 
 void GiveBackCarControl::Awake() {
     AI = GetComponent<DriverController>();
-    if (DriverController* d = AI.get()) d->raceEndedEvent().Add(this, "OnRaceEnd", [this] { OnRaceEnd(); });
-    else Log::Warning("GiveBackCarControl on \"" + name() + "\": no DriverController on the object; nothing to give back");
+    if (DriverController* d = AI.get())
+        d->raceEndedEvent().Add(this, "OnRaceEnd", [this] { OnRaceEnd(); });
+    else
+        Log::Warning("GiveBackCarControl on \"" + name() +
+                     "\": no DriverController on the object; nothing to give back");
 }
 
 void GiveBackCarControl::Start() {

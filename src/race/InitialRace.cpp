@@ -14,7 +14,9 @@ CHICANE_COMPONENT(InitialRace) {}
 
 void InitialRace::Start() {
     carCamera = GetComponent<CarCameraRig>();
-    if (!carCamera) Log::Warning("InitialRace on \"" + name() + "\": no CarCameraRig on the object; the camera buttons do nothing");
+    if (!carCamera)
+        Log::Warning("InitialRace on \"" + name() +
+                     "\": no CarCameraRig on the object; the camera buttons do nothing");
 }
 
 void InitialRace::OnGUI() {

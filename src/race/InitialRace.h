@@ -12,9 +12,9 @@ class CarCameraRig;
 
 class InitialRace : public Component {
 public:
-    Ref<CarCameraRig> carCamera;   // the camera rig on this object, found before the first frame
-    bool addedComp = false;        // the touch controls have been attached
-    bool activeRoadCamera = false; // this screen has switched the rig's road camera on
+    Ref<CarCameraRig> carCamera;    // the camera rig on this object, found before the first frame
+    bool addedComp = false;         // the touch controls have been attached
+    bool activeRoadCamera = false;  // this screen has switched the rig's road camera on
 
     static constexpr Rect kCamRect{25, 50, 50, 45};
     static constexpr Rect kViewRect{25, 100, 50, 45};

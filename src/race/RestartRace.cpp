@@ -28,7 +28,8 @@ void CollectHierarchy(Transform& t, std::vector<Transform*>& out) {
 
 void RestartRace::Start() {
     placeCars = FindObjectOfType<GridPlacer>();
-    if (!placeCars) Log::Warning("RestartRace on \"" + name() + "\": no GridPlacer in the scene; R and Y do nothing");
+    if (!placeCars)
+        Log::Warning("RestartRace on \"" + name() + "\": no GridPlacer in the scene; R and Y do nothing");
 }
 
 void RestartRace::Update() {
@@ -50,7 +51,8 @@ void RestartRace::ListDrivers() {
     const auto drivers = stats->allDrivers();  // a copy: logging never changes the list, but stay safe
     for (const Ref<DriverController>& d : drivers)
         if (const DriverController* c = d.get())
-            Log::Info(c->carName() + "  " + std::to_string(c->gridPosition()) + " " + std::to_string(c->racePosition()));
+            Log::Info(c->carName() + "  " + std::to_string(c->gridPosition()) + " " +
+                      std::to_string(c->racePosition()));
 }
 
 void RestartRace::SoftRestart() {
@@ -70,8 +72,9 @@ void RestartRace::SoftRestart() {
         }
     }
     if (cars.size() > points)
-        Log::Warning("RestartRace: " + std::to_string(cars.size()) + " cars but only " + std::to_string(points) +
-                     " grid points; " + std::to_string(cars.size() - points) + " cars left where they are");
+        Log::Warning("RestartRace: " + std::to_string(cars.size()) + " cars but only " +
+                     std::to_string(points) + " grid points; " + std::to_string(cars.size() - points) +
+                     " cars left where they are");
     if (RaceStats* stats = RaceStats::Instance()) stats->Restart();
 }
 

@@ -11,7 +11,9 @@ CHICANE_COMPONENT(StartRaceAutomatically) { c.Field("carCamera", &StartRaceAutom
 
 void StartRaceAutomatically::Start() {
     if (!carCamera) carCamera = FindObjectOfType<CarCameraRig>();
-    if (!carCamera) Log::Warning("StartRaceAutomatically on \"" + name() + "\": no CarCameraRig in the scene; the race is never started");
+    if (!carCamera)
+        Log::Warning("StartRaceAutomatically on \"" + name() +
+                     "\": no CarCameraRig in the scene; the race is never started");
 }
 
 void StartRaceAutomatically::Update() {

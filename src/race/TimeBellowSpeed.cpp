@@ -21,8 +21,10 @@ void TimeBellowSpeed::Update() {
     const RaceStats* stats = RaceStats::Instance();
     DriverController* car = stats ? stats->currentCar() : nullptr;
     if (CarInputs* inputs = car ? car->inputs() : nullptr) {
-        if (inputs->carSpeed() < minSpd) ellapsedTime += Time::deltaTime();
-        else ellapsedTime = 0;
+        if (inputs->carSpeed() < minSpd)
+            ellapsedTime += Time::deltaTime();
+        else
+            ellapsedTime = 0;
     }
     if (Text* text = myText.get(); hasText && text) text->text = NumberText(ellapsedTime);
 }

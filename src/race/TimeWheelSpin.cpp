@@ -13,7 +13,9 @@
 
 namespace chicane {
 
-CHICANE_COMPONENT(TimeWheelSpin) { c.Field("minWheelSpinPercentage", &TimeWheelSpin::minWheelSpinPercentage); }
+CHICANE_COMPONENT(TimeWheelSpin) {
+    c.Field("minWheelSpinPercentage", &TimeWheelSpin::minWheelSpinPercentage);
+}
 
 void TimeWheelSpin::Start() {
     myText = GetComponent<Text>();
@@ -27,8 +29,10 @@ void TimeWheelSpin::Update() {
         float m = std::numeric_limits<float>::lowest();
         for (CarWheel* w : inputs->wheels())
             if (w) m = std::max(m, w->unitAngle() + w->unitSlip());
-        if (m < minWheelSpinPercentage) ellapsedTime += Time::deltaTime();
-        else ellapsedTime = 0;
+        if (m < minWheelSpinPercentage)
+            ellapsedTime += Time::deltaTime();
+        else
+            ellapsedTime = 0;
     }
     if (Text* text = myText.get(); hasText && text) text->text = NumberText(ellapsedTime);
 }

@@ -30,7 +30,8 @@ enum class Pedal { None, Accelerator, Brake };
 class TouchDriveCommand : public RunnerExtension {
 public:
     void AddOptions(CLI::App& app) override {
-        app.add_flag("--drive-by-touch", on_, "A scripted finger drives the player's car on the touch pedals, steering by tilt");
+        app.add_flag("--drive-by-touch", on_,
+                     "A scripted finger drives the player's car on the touch pedals, steering by tilt");
     }
     bool Configure(RunContext& ctx) override {
         headless_ = ctx.headless;
@@ -47,7 +48,10 @@ public:
         }
         float tilt = 0;
         Pedal pedal = Plan(*car, tilt);
-        Press(pedal == Pedal::Accelerator ? touch->r : pedal == Pedal::Brake ? touch->rforward : Rect{}, pedal);
+        Press(pedal == Pedal::Accelerator ? touch->r
+              : pedal == Pedal::Brake     ? touch->rforward
+                                          : Rect{},
+              pedal);
         Tilt(tilt);
     }
 
@@ -154,9 +158,12 @@ private:
         }
         const float now = Input::acceleration().x;
         int dir = 0;
-        if (now < wanted - 0.08f) dir = wanted > 0 ? 1 : 0;
-        else if (now > wanted + 0.08f) dir = wanted < 0 ? -1 : 0;
-        else dir = std::fabs(wanted) > 0.5f ? (wanted > 0 ? 1 : -1) : 0;
+        if (now < wanted - 0.08f)
+            dir = wanted > 0 ? 1 : 0;
+        else if (now > wanted + 0.08f)
+            dir = wanted < 0 ? -1 : 0;
+        else
+            dir = std::fabs(wanted) > 0.5f ? (wanted > 0 ? 1 : -1) : 0;
         Key(dir);
     }
 
@@ -198,7 +205,8 @@ private:
     int key_ = 0;
 };
 
-[[maybe_unused]] const bool kCommand = RegisterRunnerExtension([] { return std::make_unique<TouchDriveCommand>(); });
+[[maybe_unused]] const bool kCommand =
+    RegisterRunnerExtension([] { return std::make_unique<TouchDriveCommand>(); });
 
 }  // namespace
 }  // namespace chicane

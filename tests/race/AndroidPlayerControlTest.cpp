@@ -19,7 +19,8 @@ struct TouchCar {
     CarParts car;
     AndroidPlayerControl* touch = nullptr;
     explicit TouchCar(float dt = 1.0f / 60) : dt_(dt) {
-        EXPECT_TRUE(world.Load(Scene({Ground(), Stats(), Car("Car", {}, json::array({{{"class", "AndroidPlayerControl"}}}), false)})));
+        EXPECT_TRUE(world.Load(Scene(
+            {Ground(), Stats(), Car("Car", {}, json::array({{{"class", "AndroidPlayerControl"}}}), false)})));
         car = PartsOf(world, "/Car");
         touch = world.Get<AndroidPlayerControl>("/Car");
         Step();  // Start and the first GUI pass: the rectangles exist from now on
@@ -70,8 +71,8 @@ TEST(AndroidPlayerControl, RectanglesFollowTheScreenSizeAndTheFourImagesFillThem
             if (rec.kind == GuiDrawKind::Texture) textures.push_back(&rec);
         ASSERT_EQ(textures.size(), 4u);
         const Rect order[] = {c.accel, c.brake, c.up, c.down};
-        const Texture* images[] = {t.touch->accelIcon.get(), t.touch->brakeIcon.get(), t.touch->pedalUpIcon.get(),
-                                   t.touch->pedalDwnIcon.get()};
+        const Texture* images[] = {t.touch->accelIcon.get(), t.touch->brakeIcon.get(),
+                                   t.touch->pedalUpIcon.get(), t.touch->pedalDwnIcon.get()};
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(textures[size_t(i)]->rect, order[i]);
             ASSERT_NE(images[i], nullptr) << "the generated control images are missing";
@@ -87,10 +88,14 @@ TEST(AndroidPlayerControl, ATouchCountsOnARectanglesLeftAndTopEdgesButNotOnItsRi
         Vector2 at;
         bool throttle;
     } cases[] = {
-        {"middle", {1210, 660}, true},        {"left edge", {1160, 660}, true},
-        {"top edge", {1210, 610}, true},      {"top-left corner", {1160, 610}, true},
-        {"right edge", {1260, 660}, false},   {"bottom edge", {1210, 710}, false},
-        {"just left of it", {1159.5f, 660}, false}, {"just inside the right edge", {1259.5f, 660}, true},
+        {"middle", {1210, 660}, true},
+        {"left edge", {1160, 660}, true},
+        {"top edge", {1210, 610}, true},
+        {"top-left corner", {1160, 610}, true},
+        {"right edge", {1260, 660}, false},
+        {"bottom edge", {1210, 710}, false},
+        {"just left of it", {1159.5f, 660}, false},
+        {"just inside the right edge", {1259.5f, 660}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

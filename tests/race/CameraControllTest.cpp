@@ -37,9 +37,12 @@ struct CameraRace {
     explicit CameraRace(json controlFields = json::object()) {
         json comp = AidIcons({{"class", "CameraControll"}});
         comp.update(controlFields);
-        json cam = {{"name", "RaceCamera"},
-                    {"components", json::array({{{"class", "Camera"}, {"fieldOfView", 70}}, {{"class", "CarCameraRig"}}, comp})}};
-        EXPECT_TRUE(world.Load(Scene({Ground(), Stats(), Car("Player"), Car("Rival", {6, 0, 0}, json::array(), true, false), cam})));
+        json cam = {
+            {"name", "RaceCamera"},
+            {"components",
+             json::array({{{"class", "Camera"}, {"fieldOfView", 70}}, {{"class", "CarCameraRig"}}, comp})}};
+        EXPECT_TRUE(world.Load(Scene(
+            {Ground(), Stats(), Car("Player"), Car("Rival", {6, 0, 0}, json::array(), true, false), cam})));
         player = world.Get<DriverController>("/Player");
         rival = world.Get<DriverController>("/Rival");
         player->SetPlayer(true);

@@ -39,7 +39,8 @@ struct ThrottleCar {
     AutoThrottle* helper = nullptr;
     explicit ThrottleCar(bool playerPiloted = true) {
         EXPECT_TRUE(world.Load(
-            Scene({Ground(), Stats(), Car("Car", {}, json::array({{{"class", "AutoThrottle"}}}), false, playerPiloted)})));
+            Scene({Ground(), Stats(),
+                   Car("Car", {}, json::array({{{"class", "AutoThrottle"}}}), false, playerPiloted)})));
         car = PartsOf(world, "/Car");
         helper = world.Get<AutoThrottle>("/Car");
     }
@@ -113,7 +114,8 @@ struct FlipRace {
     CarParts car;
     KeyPressFlipCurrentCar* flip = nullptr;
     FlipRace() {
-        json flipper = {{"name", "Flip"}, {"components", json::array({{{"class", "KeyPressFlipCurrentCar"}, {"key", "f"}}})}};
+        json flipper = {{"name", "Flip"},
+                        {"components", json::array({{{"class", "KeyPressFlipCurrentCar"}, {"key", "f"}}})}};
         json upsideDown = Car("Car", {0, 10, 0});
         upsideDown["transform"]["rotation"] = {0, 0, 180};
         EXPECT_TRUE(world.Load(Scene({Ground(), Stats(), upsideDown, flipper})));
@@ -243,7 +245,8 @@ TEST(AutoThrottleOption, PutsAutoThrottleOnThePlayersCarOnlyWhenTheOptionIsOn) {
         SCOPED_TRACE(on ? "on" : "off");
         TestWorld world;
         json option = {{"name", "Options"}, {"components", json::array({{{"class", "AutoThrottleOption"}}})}};
-        ASSERT_TRUE(world.Load(Scene({Ground(), Stats(), Car("Player"), Car("Rival", {5, 0, 0}, json::array(), true, false), option})));
+        ASSERT_TRUE(world.Load(Scene({Ground(), Stats(), Car("Player"),
+                                      Car("Rival", {5, 0, 0}, json::array(), true, false), option})));
         world.Get<DriverController>("/Player")->SetPlayer(true);
         RegisterCars(world, {"/Player", "/Rival"});
         AutoThrottleOption::SetOn(on);
@@ -256,7 +259,9 @@ TEST(AutoThrottleOption, PutsAutoThrottleOnThePlayersCarOnlyWhenTheOptionIsOn) {
 TEST(ImpactEffects, DustRisesWhereACarIsHitAndTheFinishedEffectIsUsedAgain) {
     TestWorld world;
     json fx = {{"name", "Effects"},
-               {"components", json::array({{{"class", "ImpactEffects"}, {"effect", "Race/Effects/ImpactDust"}, {"poolSize", 1}}})}};
+               {"components",
+                json::array(
+                    {{{"class", "ImpactEffects"}, {"effect", "Race/Effects/ImpactDust"}, {"poolSize", 1}}})}};
     ASSERT_TRUE(world.Load(Scene({Ground(), Stats(), Car("Car", {20, 0, 0}), fx})));
     RegisterCars(world, {"/Car"});
     VehicleSim* sim = world.Get<CarInputs>("/Car")->vehicle();

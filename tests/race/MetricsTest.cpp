@@ -43,8 +43,11 @@ struct MetricsRace {
 json DamageMeter(int parts, bool withText = true, float maxDamage = 1000) {
     json list = json::array();
     for (int i = 0; i < parts; ++i)
-        list.push_back({{"name", "Part " + std::to_string(i)}, {"textComponent", "/Part" + std::to_string(i)}});
-    json comp = {{"class", "CarDamagePercentage"}, {"damageDetail", list}, {"maxDamage", maxDamage},
+        list.push_back(
+            {{"name", "Part " + std::to_string(i)}, {"textComponent", "/Part" + std::to_string(i)}});
+    json comp = {{"class", "CarDamagePercentage"},
+                 {"damageDetail", list},
+                 {"maxDamage", maxDamage},
                  {"vehicleSurvivalProbabilityText", "/Survival"}};
     json meter = {{"name", "Damage"}, {"components", json::array({comp})}};
     if (withText) meter["components"].push_back({{"class", "Text"}});
@@ -238,7 +241,8 @@ TEST(TimeBellowSpeed, AThresholdOfZeroNeverCounts) {
 }
 
 TEST(TimeWheelSpin, CountsWhileTheLargestWheelFigureIsBelowTheThresholdAndRestartsWhenItIsNot) {
-    MetricsRace race(TextOn("Grip", json::array({{{"class", "TimeWheelSpin"}, {"minWheelSpinPercentage", 100.0f}}})));
+    MetricsRace race(
+        TextOn("Grip", json::array({{{"class", "TimeWheelSpin"}, {"minWheelSpinPercentage", 100.0f}}})));
     auto* meter = race.world.Get<TimeWheelSpin>("/Grip");
     race.world.Step(20, 0.05f);
     EXPECT_NEAR(meter->EllapsedTime(), 1.0f, 1e-4f);
@@ -251,8 +255,9 @@ TEST(TimeWheelSpin, CountsWhileTheLargestWheelFigureIsBelowTheThresholdAndRestar
 TEST(TimeWheelSpin, ACarWithoutWheelsCountsEveryFrame) {
     json wheelless = Car("Car");
     wheelless.erase("children");
-    MetricsRace race(TextOn("Grip", json::array({{{"class", "TimeWheelSpin"}, {"minWheelSpinPercentage", -1e30f}}})),
-                     wheelless);
+    MetricsRace race(
+        TextOn("Grip", json::array({{{"class", "TimeWheelSpin"}, {"minWheelSpinPercentage", -1e30f}}})),
+        wheelless);
     race.world.Step(10, 0.05f);
     EXPECT_NEAR(race.world.Get<TimeWheelSpin>("/Grip")->EllapsedTime(), 0.5f, 1e-4f);
 }

@@ -25,7 +25,8 @@ namespace {
 json Grid(int points) {
     json children = json::array();
     for (int i = 0; i < points; ++i)
-        children.push_back({{"name", "P" + std::to_string(i + 1)}, {"transform", {{"position", {0, 0, -8.0 * i}}}}});
+        children.push_back(
+            {{"name", "P" + std::to_string(i + 1)}, {"transform", {{"position", {0, 0, -8.0 * i}}}}});
     return {{"name", "Grid"}, {"transform", {{"position", {0, 0, 100}}}}, {"children", children}};
 }
 
@@ -46,11 +47,13 @@ struct GridRace {
         std::vector<json> objects{
             Ground(),
             {{"name", "Setup"},
-             {"components", json::array({{{"class", "RaceSetup"}, {"numberOfAiCars", 2}, {"selectedCar", "Vortex"}}})}},
+             {"components",
+              json::array({{{"class", "RaceSetup"}, {"numberOfAiCars", 2}, {"selectedCar", "Vortex"}}})}},
             Grid(points),
             {{"name", "Race"}, {"components", race}},
             {{"name", "RaceCamera"},
-             {"components", json::array({{{"class", "Camera"}}, {{"class", "CarCameraRig"}}, {{"class", "InitialRace"}}})}},
+             {"components",
+              json::array({{{"class", "Camera"}}, {{"class", "CarCameraRig"}}, {{"class", "InitialRace"}}})}},
         };
         for (auto& m : more) objects.push_back(m);
         EXPECT_TRUE(world.Load(Scene(objects)));
@@ -184,7 +187,8 @@ TEST(RestartRace, SpaceListsEveryDriverWithGridAndRacePosition) {
 
 TEST(RestartRace, SpaceWithNoDriversWritesNothing) {
     TestWorld world;
-    ASSERT_TRUE(world.Load(Scene({Stats(), {{"name", "Keys"}, {"components", json::array({{{"class", "RestartRace"}}})}}})));
+    ASSERT_TRUE(world.Load(
+        Scene({Stats(), {{"name", "Keys"}, {"components", json::array({{{"class", "RestartRace"}}})}}})));
     world.Step();
     const size_t before = Log::Lines().size();
     world.TapKey("space");
@@ -241,8 +245,11 @@ TEST(RestartRace, YWithFewerGridPointsThanCarsPlacesThoseItCanAndSaysSo) {
     r.world.Step();
     Log::Clear();
     r.Release({"y"});
-    EXPECT_LT(Distance(r.world.Find("/Parked")->transform.position(), r.world.Find("/Grid/P1")->transform.position()), 1e-3f);
-    EXPECT_LT(Distance(last->transform.position(), Vector3{60, 0, 60}), 0.5f) << "the car without a point stays";
+    EXPECT_LT(Distance(r.world.Find("/Parked")->transform.position(),
+                       r.world.Find("/Grid/P1")->transform.position()),
+              1e-3f);
+    EXPECT_LT(Distance(last->transform.position(), Vector3{60, 0, 60}), 0.5f)
+        << "the car without a point stays";
     EXPECT_EQ(Log::Count("4 cars but only 3 grid points"), 1u);
 }
 
@@ -257,7 +264,8 @@ TEST(RestartRace, RAndYReleasedInOneFrameRebuildTheGridThenPutTheNewCarsBack) {
     ASSERT_EQ(cars.size(), 3u);
     SceneObject* grid = r.world.Find("/Grid");
     for (size_t i = 0; i < cars.size(); ++i)
-        EXPECT_LT(Distance(cars[i]->transform().position(), grid->transform.GetChild(int(i))->position()), 0.2f);
+        EXPECT_LT(Distance(cars[i]->transform().position(), grid->transform.GetChild(int(i))->position()),
+                  0.2f);
 }
 
 TEST(EndRaceForceStop, WritesTheRoadWidthAtStart) {
@@ -307,7 +315,8 @@ TEST(GiveBackCarControl, HandsTheFinishedPlayersCarBackWithItsGearboxAutomaticAg
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TestWorld world;
-        ASSERT_TRUE(world.Load(Scene({Ground(), Stats(), Car("Car", {}, json::array({{{"class", "GiveBackCarControl"}}}))})));
+        ASSERT_TRUE(world.Load(
+            Scene({Ground(), Stats(), Car("Car", {}, json::array({{{"class", "GiveBackCarControl"}}}))})));
         CarParts car = PartsOf(world, "/Car");
         car.driver->SetPlayer(c.player);
         car.drivetrain->SetAutomatic(c.automaticAtStart);
@@ -324,7 +333,8 @@ TEST(GiveBackCarControl, HandsTheFinishedPlayersCarBackWithItsGearboxAutomaticAg
 
 TEST(GiveBackCarControl, StopsListeningWhenDestroyed) {
     TestWorld world;
-    ASSERT_TRUE(world.Load(Scene({Ground(), Stats(), Car("Car", {}, json::array({{{"class", "GiveBackCarControl"}}}))})));
+    ASSERT_TRUE(world.Load(
+        Scene({Ground(), Stats(), Car("Car", {}, json::array({{{"class", "GiveBackCarControl"}}}))})));
     CarParts car = PartsOf(world, "/Car");
     car.driver->SetPlayer(true);
     world.Step();
@@ -337,7 +347,8 @@ TEST(GiveBackCarControl, StopsListeningWhenDestroyed) {
 
 TEST(FinishRaceEvents, TheCarsOwnLoggerWritesFinishedWhenItsRaceEnds) {
     TestWorld world;
-    ASSERT_TRUE(world.Load(Scene({Ground(), Stats(), Car("Car", {}, json::array({{{"class", "FinishRaceEventTest"}}}))})));
+    ASSERT_TRUE(world.Load(
+        Scene({Ground(), Stats(), Car("Car", {}, json::array({{{"class", "FinishRaceEventTest"}}}))})));
     world.Step();
     auto* d = world.Get<DriverController>("/Car");
     d->EndRace(50);
@@ -347,8 +358,10 @@ TEST(FinishRaceEvents, TheCarsOwnLoggerWritesFinishedWhenItsRaceEnds) {
 TEST(FinishRaceEvents, TheGlobalLoggerFollowsTheLastPlayersCarOfTheRace) {
     TestWorld world;
     json logger = {{"name", "Logger"}, {"components", json::array({{{"class", "FinishRaceEventGlobal"}}})}};
-    json manager = {{"name", "Race"}, {"components", json::array({{{"class", "RaceStats"}}, {{"class", "RaceManager"}}})}};
-    ASSERT_TRUE(world.Load(Scene({Ground(), manager, Car("A"), Car("B", {5, 0, 0}), Car("C", {10, 0, 0}), logger})));
+    json manager = {{"name", "Race"},
+                    {"components", json::array({{{"class", "RaceStats"}}, {{"class", "RaceManager"}}})}};
+    ASSERT_TRUE(
+        world.Load(Scene({Ground(), manager, Car("A"), Car("B", {5, 0, 0}), Car("C", {10, 0, 0}), logger})));
     auto* m = world.Get<RaceManager>("/Race");
     for (const char* n : {"A", "B", "C"}) m->AddCar(world.Get<DriverController>(std::string("/") + n));
     world.Get<DriverController>("/A")->SetPlayer(true);
@@ -367,24 +380,34 @@ TEST(FinishRaceEvents, MissingObjectsAreSaidOnceAndNothingElseHappens) {
         std::vector<json> objects;
         const char* line;
     } cases[] = {
-        {"no player's car", {Stats(), {{"name", "M"}, {"components", json::array({{{"class", "RaceManager"}}})}},
-                             {{"name", "Logger"}, {"components", json::array({{{"class", "FinishRaceEventGlobal"}}})}}},
+        {"no player's car",
+         {Stats(),
+          {{"name", "M"}, {"components", json::array({{{"class", "RaceManager"}}})}},
+          {{"name", "Logger"}, {"components", json::array({{{"class", "FinishRaceEventGlobal"}}})}}},
          "FinishRaceEventGlobal on \"Logger\": no player's car in the race"},
-        {"no race manager", {{{"name", "Logger"}, {"components", json::array({{{"class", "FinishRaceEventGlobal"}}})}}},
+        {"no race manager",
+         {{{"name", "Logger"}, {"components", json::array({{{"class", "FinishRaceEventGlobal"}}})}}},
          "FinishRaceEventGlobal on \"Logger\": no RaceManager in the scene"},
-        {"no driver on the car", {{{"name", "Loose"}, {"components", json::array({{{"class", "FinishRaceEventTest"}}})}}},
+        {"no driver on the car",
+         {{{"name", "Loose"}, {"components", json::array({{{"class", "FinishRaceEventTest"}}})}}},
          "FinishRaceEventTest on \"Loose\": no DriverController"},
-        {"give-back without a driver", {{{"name", "Loose"}, {"components", json::array({{{"class", "GiveBackCarControl"}}})}}},
+        {"give-back without a driver",
+         {{{"name", "Loose"}, {"components", json::array({{{"class", "GiveBackCarControl"}}})}}},
          "GiveBackCarControl on \"Loose\": no DriverController"},
-        {"restart keys without a grid", {Stats(), {{"name", "Keys"}, {"components", json::array({{{"class", "RestartRace"}}})}}},
+        {"restart keys without a grid",
+         {Stats(), {{"name", "Keys"}, {"components", json::array({{{"class", "RestartRace"}}})}}},
          "RestartRace on \"Keys\": no GridPlacer"},
-        {"finished-car stop without a race", {{{"name", "Stop"}, {"components", json::array({{{"class", "EndRaceForceStop"}}})}}},
+        {"finished-car stop without a race",
+         {{{"name", "Stop"}, {"components", json::array({{{"class", "EndRaceForceStop"}}})}}},
          "EndRaceForceStop on \"Stop\": no RaceManager"},
-        {"pre-race screen without a rig", {{{"name", "Cam"}, {"components", json::array({{{"class", "InitialRace"}}})}}},
+        {"pre-race screen without a rig",
+         {{{"name", "Cam"}, {"components", json::array({{{"class", "InitialRace"}}})}}},
          "InitialRace on \"Cam\": no CarCameraRig"},
-        {"camera keys without a rig", {{{"name", "Cam"}, {"components", json::array({{{"class", "CameraControll"}}})}}},
+        {"camera keys without a rig",
+         {{{"name", "Cam"}, {"components", json::array({{{"class", "CameraControll"}}})}}},
          "CameraControll on \"Cam\": no CarCameraRig"},
-        {"automatic start without a rig", {{{"name", "Start"}, {"components", json::array({{{"class", "StartRaceAutomatically"}}})}}},
+        {"automatic start without a rig",
+         {{{"name", "Start"}, {"components", json::array({{{"class", "StartRaceAutomatically"}}})}}},
          "StartRaceAutomatically on \"Start\": no CarCameraRig"},
     };
     for (const auto& c : cases) {

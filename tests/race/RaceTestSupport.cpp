@@ -22,7 +22,8 @@ json Car(const std::string& name, Vector3 position, json extra, bool controller,
     json wheels = json::array();
     const char* names[] = {"Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR"};
     for (int i = 0; i < 4; ++i)
-        wheels.push_back({{"name", names[i]}, {"components", json::array({{{"class", "CarWheel"}, {"index", i}}})}});
+        wheels.push_back(
+            {{"name", names[i]}, {"components", json::array({{{"class", "CarWheel"}, {"index", i}}})}});
     return {{"name", name},
             {"transform", {{"position", {position.x, position.y, position.z}}}},
             {"components", components},

@@ -45,10 +45,11 @@ TEST_P(ShippedTrackScene, TheRaceStartsWhenTheOpeningFlightReachesTheMarkerAndTh
     auto* controls = camera->GetComponent<CameraControll>();
     ASSERT_NE(controls, nullptr);
     EXPECT_FALSE(controls->disableGUI);
-    for (const auto* icon : {&controls->absIcon, &controls->absIconoff, &controls->absIcontrig, &controls->tclIcon,
-                             &controls->tclIconoff, &controls->tclIcontrig, &controls->espIcon, &controls->espIconoff,
-                             &controls->espIcontrig, &controls->steerHelpIcon, &controls->steerHelpIconoff,
-                             &controls->steerHelpIcontrig})
+    for (const auto* icon :
+         {&controls->absIcon, &controls->absIconoff, &controls->absIcontrig, &controls->tclIcon,
+          &controls->tclIconoff, &controls->tclIcontrig, &controls->espIcon, &controls->espIconoff,
+          &controls->espIcontrig, &controls->steerHelpIcon, &controls->steerHelpIconoff,
+          &controls->steerHelpIcontrig})
         EXPECT_NE(icon->get(), nullptr);
     auto* trigger = world.Get<StartRaceAutomatically>("/StartMarker");
     ASSERT_NE(trigger, nullptr);
