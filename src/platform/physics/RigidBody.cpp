@@ -113,8 +113,24 @@ void RigidBody::ApplySwitches() {
 }
 
 void RigidBody::NoteWritten() {
-    writtenPosition_ = transform().localPosition;
-    writtenRotation_ = transform().localRotation;
+    const Transform& t = transform();
+    writtenPosition_ = t.localPosition;
+    writtenRotation_ = t.localRotation;
+    if (t.parent()) {
+        writtenWorldPosition_ = t.position();
+        writtenWorldRotation_ = t.rotation();
+    }
+}
+
+bool RigidBody::MovedByCode() const {
+    const Transform& t = transform();
+    if (t.localPosition != writtenPosition_ || t.localRotation != writtenRotation_) return true;
+    if (!t.parent()) return false;
+    // A parent that moved (a turntable) carries the object along. Tolerances absorb the rounding of
+    // going from world to local placement and back.
+    const Quaternion q = t.rotation(), w = writtenWorldRotation_;
+    const float dot = std::fabs(q.x * w.x + q.y * w.y + q.z * w.z + q.w * w.w);
+    return (t.position() - writtenWorldPosition_).SqrLength() > 1e-8f || dot < 1.0f - 1e-6f;
 }
 
 float RigidBody::GetMass() {
@@ -205,8 +221,8 @@ void RigidBody::SetKinematic(bool on) {
 void RigidBody::PushPlacement() {
     PhysicsBody* b = body();
     if (!b) return;
+    if (!isKinematic && !MovedByCode()) return;
     const Transform& t = transform();
-    if (!isKinematic && t.localPosition == writtenPosition_ && t.localRotation == writtenRotation_) return;
     Vector3 p = t.position();
     Quaternion q = t.rotation().Normalized();
     if (teleport_ && !isKinematic)

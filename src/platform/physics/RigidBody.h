@@ -2,8 +2,8 @@
 // A rigid body on a scene object: mass, inertia tensor, velocities, constraint flags, gravity and the
 // kinematic switch, over a PhysicsBody of the engine's PhysicsSystem. The object's transform and the body
 // are kept in step: after every physics step the transform takes the body's placement; a placement that
-// code gives the transform in between (teleporting, parenting, restarting a race) is taken over by the
-// body before the next step.
+// code gives the transform in between (teleporting, parenting, restarting a race, a parent that moves)
+// is taken over by the body before the next step.
 //
 // A body of its own is a box of `size` around `center` (object frame). A car attaches the body of its
 // vehicle instead (Attach), so every caller reaches a car's physics the same way.
@@ -88,6 +88,7 @@ private:
     void MakeOwnBody();
     void ApplySwitches();
     void NoteWritten();
+    bool MovedByCode() const;
 
     std::unique_ptr<PhysicsBody> own_;
     PhysicsBody* body_ = nullptr;
@@ -95,9 +96,9 @@ private:
     Vector3 savedInertia_;  // the inertia a kinematic body gets back when it turns dynamic again
     std::function<void(Vector3, Quaternion)> teleport_;
     PhysicsSystem* system_ = nullptr;
-    // The transform's local placement as this component last wrote or took it over.
-    Vector3 writtenPosition_;
-    Quaternion writtenRotation_;
+    // The transform's placement as this component last wrote or took it over (world: below a parent).
+    Vector3 writtenPosition_, writtenWorldPosition_;
+    Quaternion writtenRotation_, writtenWorldRotation_;
     bool dead_ = false;
 };
 

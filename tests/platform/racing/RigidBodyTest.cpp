@@ -59,7 +59,7 @@ TEST(RigidBody, ConstraintFlagsHoldAxesThroughTheComponent) {
     }
 }
 
-TEST(RigidBody, ADisplayCarHeldLikeTheShowroomHoldsItEndsAtAHundredTimesItsInertia) {
+TEST(RigidBody, ADisplayCarHeldLikeTheShowroomHoldsItEndsAtAHundredTimesItsInertiaAndTurnsWithItsStand) {
     TestWorld world;
     ASSERT_TRUE(world.Load(FlatGroundScene()));
     SceneObject* anchor = world.engine().CreateObject("Anchor");
