@@ -209,8 +209,9 @@ void Renderer::Render(const RenderView& view, const Environment& env, const std:
     if (!sky_) sky_ = Shader::Find("sky");
     bool sky = view.drawSky && sky_ && sky_->isSupported();
     if (sky) {
-        // The sky covers every pixel geometry leaves, so only depth needs clearing.
-        glClear(GL_DEPTH_BUFFER_BIT);
+        // Below the sky dome's lower edge the sky is the plain ground haze colour.
+        glClearColor(env.skyGround.r, env.skyGround.g, env.skyGround.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
         glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -257,9 +258,18 @@ void Renderer::DrawSky() {
     if (!sun_) sun_ = Shader::Find("sun");
     if (!dome_) {
         // Unit directions; the vertex stage scales them to the dome's radius around the camera.
+        // Only down to a little below the horizon: further down the gradient has reached the ground
+        // colour, which the clear gives for free (geometry covers most of it anyway).
         MeshBuilder b;
         b.AddSphere({}, 1.0f, 96);
         dome_ = b.Build("sky dome");
+        std::vector<uint32_t> kept;
+        const auto& all = dome_->GetTriangles(0);
+        const auto& v = dome_->vertices();
+        for (size_t t = 0; t + 2 < all.size(); t += 3)
+            if (std::max({v[all[t]].y, v[all[t + 1]].y, v[all[t + 2]].y}) > -0.25f)
+                kept.insert(kept.end(), {all[t], all[t + 1], all[t + 2]});
+        dome_->SetTriangles(std::move(kept), 0);
         b.Clear();
         b.AddQuad({-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}, -Vector3::Forward());
         sunQuad_ = b.Build("sun");
