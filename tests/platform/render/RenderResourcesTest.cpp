@@ -202,16 +202,19 @@ TEST(RenderImages, HeadlessImagesHoldTheirSizeAndTemporariesAreReused) {
     EXPECT_EQ(img.antiAliasing(), 4);
     EXPECT_TRUE(img.Create());
 
-    RenderImage::ReleaseAllTemporaries();
     RenderImage* a = RenderImage::GetTemporary(640, 360, 0);
     RenderImage* b = RenderImage::GetTemporary(640, 360, 0);
     EXPECT_NE(a, b) << "a held temporary is not handed out twice";
     RenderImage::ReleaseTemporary(a);
     EXPECT_EQ(RenderImage::GetTemporary(640, 360, 0), a);
-    EXPECT_NE(RenderImage::GetTemporary(640, 360, 24), a) << "the depth buffer is part of the description";
+    RenderImage* c = RenderImage::GetTemporary(640, 360, 24);
+    EXPECT_NE(c, a) << "the depth buffer is part of the description";
     int before = RenderImage::TemporaryCount();
+    RenderImage::CollectTemporaries();
+    EXPECT_EQ(RenderImage::TemporaryCount(), before) << "held images are kept";
+    for (RenderImage* img : {a, b, c}) RenderImage::ReleaseTemporary(img);
     for (int i = 0; i < 5; ++i) RenderImage::CollectTemporaries();
-    EXPECT_LT(RenderImage::TemporaryCount(), before) << "unused temporaries are freed after a few frames";
+    EXPECT_LE(RenderImage::TemporaryCount(), before - 3) << "unused temporaries are freed after a few frames";
 }
 
 // Every triangle's winding must give a normal pointing away from the solid's centre.
