@@ -14,6 +14,8 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Texture2D.h"
 #include "selection/ChooseCar.h"
+
+#include "race/AutoThrottleOption.h"
 #include "selection/ShadowAndOutline.h"
 
 namespace chicane {
@@ -166,6 +168,9 @@ void ChooseCar::RaceSettingsWindow(int) {
     setup.automaticGearShifting = GUI::Toggle({100, 210, 100, 35}, setup.automaticGearShifting, "");
     ShadowLabel({15, 225, 250, 100},
                 "Press Enter To Select Current Car \nUse arrows keys to \n  change cars");
+    // The race option that keeps the player's throttle down (the touch-free way to drive).
+    ShadowLabel({15, 262, 120, 35}, "Auto-Throttle");
+    AutoThrottleOption::SetOn(GUI::Toggle({130, 272, 100, 35}, AutoThrottleOption::IsOn(), ""));
     GUI::DragWindow();
 }
 
