@@ -150,7 +150,8 @@ int RunChicane(int argc, char** argv) {
             double f0 = Time::realtimeSinceStartup();
             engine.Frame(dt);
             if (!ctx.headless) window.Present();
-            frameMs.push_back((Time::realtimeSinceStartup() - f0) * 1000.0);
+            // Only a benchmark keeps frame times: a long run would otherwise grow this list by every frame.
+            if (benchFrames > 0) frameMs.push_back((Time::realtimeSinceStartup() - f0) * 1000.0);
             ++ctx.framesRun;
             for (auto& e : exts) e->AfterFrame(ctx);
         }

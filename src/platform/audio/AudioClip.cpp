@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 // The decoder's implementation lives in libstb; this include is its declarations only.
 #define STB_VORBIS_HEADER_ONLY
@@ -40,6 +41,51 @@ const char* VorbisErrorText(int code) {
     }
 }
 
+// The decoder trusts the lengths in the comment header and, working inside our arena, writes past it
+// when one of them overflows its size arithmetic. The comment header (the stream's second packet) is
+// gathered from its Ogg pages here and each length checked against the bytes that remain of it.
+// Empty when the header is sound, else the reason.
+std::string CommentHeaderFault(std::span<const uint8_t> bytes) {
+    std::vector<uint8_t> packet;
+    int packetsEnded = 0;
+    size_t page = 0;
+    while (packetsEnded < 2) {
+        if (page + 27 > bytes.size()) return VorbisErrorText(VORBIS_unexpected_eof);
+        if (std::memcmp(bytes.data() + page, "OggS", 4) != 0) return VorbisErrorText(VORBIS_missing_capture_pattern);
+        const size_t segments = bytes[page + 26];
+        size_t body = page + 27 + segments;
+        if (body > bytes.size()) return VorbisErrorText(VORBIS_unexpected_eof);
+        for (size_t s = 0; s < segments && packetsEnded < 2; ++s) {
+            const size_t len = bytes[page + 27 + s];
+            if (body + len > bytes.size()) return VorbisErrorText(VORBIS_unexpected_eof);
+            if (packetsEnded == 1) packet.insert(packet.end(), bytes.begin() + long(body), bytes.begin() + long(body + len));
+            body += len;
+            if (len < 255) ++packetsEnded;  // a segment shorter than 255 bytes ends its packet
+        }
+        page = body;
+    }
+    // 0x03 "vorbis", vendor length and text, comment count, then each comment's length and text.
+    size_t at = 7;
+    auto fits = [&](uint64_t n) { return at <= packet.size() && n <= packet.size() - at; };
+    auto u32 = [&](uint32_t& v) {
+        if (!fits(4)) return false;
+        v = uint32_t(packet[at]) | uint32_t(packet[at + 1]) << 8 | uint32_t(packet[at + 2]) << 16 | uint32_t(packet[at + 3]) << 24;
+        at += 4;
+        return true;
+    };
+    const char* bad = "invalid Vorbis comment header (a length runs past its packet)";
+    uint32_t len = 0, count = 0;
+    if (packet.size() < 7 || packet[0] != 3) return VorbisErrorText(VORBIS_invalid_setup);
+    if (!u32(len) || !fits(len)) return bad;
+    at += len;
+    if (!u32(count) || !fits(uint64_t(count) * 4)) return bad;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!u32(len) || !fits(len)) return bad;
+        at += len;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<int16_t> samples,
@@ -61,6 +107,7 @@ std::shared_ptr<AudioClip> AudioClip::FromOgg(std::span<const uint8_t> bytes, co
                                               std::string* error) {
     if (bytes.size() > static_cast<size_t>(INT32_MAX)) return Fail(error, name, "file too large");
     const int len = static_cast<int>(bytes.size());
+    if (std::string fault = CommentHeaderFault(bytes); !fault.empty()) return Fail(error, name, fault);
     // The decoder works inside an arena of ours: it then allocates nothing itself, so a stream that
     // fails half-way through its headers cannot leave memory behind.
     std::vector<char> arena(512u << 10);
