@@ -11,9 +11,9 @@ const std::vector<QualitySettings::Level>& Shipped() {
     // at "Good"; antialiasing only where the fill rate is there for it.
     static const std::vector<QualitySettings::Level> levels = {
         {"Fastest", 0.5f, 1, false, 0, false, 0, 0.25f, 350, false},
-        {"Fast", 0.6f, 1, false, 0, false, 0, 0.45f, 500, false},
-        {"Simple", 0.7f, 1, false, 0, false, 0, 0.65f, 700, false},
-        {"Good", 0.85f, 1, true, 1024, true, 45, 0.85f, 900, false},
+        {"Fast", 0.55f, 1, false, 0, false, 0, 0.45f, 500, false},
+        {"Simple", 0.65f, 1, false, 0, false, 0, 0.65f, 700, false},
+        {"Good", 0.8f, 1, true, 1024, true, 45, 0.85f, 900, false},
         {"Beautiful", 1.0f, 2, true, 2048, true, 70, 1.0f, 1300, true},
         {"Fantastic", 1.0f, 4, true, 2048, true, 100, 1.0f, 2000, true},
     };

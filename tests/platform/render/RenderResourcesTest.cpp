@@ -343,7 +343,7 @@ TEST(QualityLevels, SixNamedLevelsStepAndClamp) {
     EXPECT_EQ(QualitySettings::level(3).renderScale, 0.4f);
     EXPECT_EQ(QualitySettings::level(3).name, "Good");
     QualitySettings::Reset();
-    EXPECT_EQ(QualitySettings::level(3).renderScale, 0.85f);
+    EXPECT_EQ(QualitySettings::level(3).renderScale, 0.8f);
 }
 
 TEST(QualityLevels, HigherLevelsNeverCostLessAndLowLevelsRenderSmaller) {
