@@ -19,9 +19,13 @@ void StartRaceAutomatically::Start() {
 void StartRaceAutomatically::Update() {
     CarCameraRig* rig = carCamera.get();
     if (!rig) return;
-    if (Distance(rig->transform().position(), transform().position()) < kTriggerDistance) {
+    if (!CarCameraRig::initialView()) return;
+    const bool near = Distance(rig->transform().position(), transform().position()) < kTriggerDistance;
+    if (!near) {
+        armed_ = true;
+    } else if (armed_) {
+        armed_ = false;
         CarCameraRig::SetInitialView(false);
-        SetEnabled(false);
     }
 }
 

@@ -17,6 +17,12 @@ public:
 
     void Start() override;
     void Update() override;
+
+private:
+    // Fires once per opening flight: after firing it waits until a new flight (a full restart sets the
+    // initial view again and the camera starts its flight over, away from the marker) before it can fire
+    // again, so a restarted race starts too, and a restart's flight is not cut short.
+    bool armed_ = true;
 };
 
 }  // namespace chicane

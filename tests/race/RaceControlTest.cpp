@@ -158,13 +158,19 @@ TEST(StartRaceAutomatically, ClearsTheInitialViewOnceTheCameraIsCloserThanTenUni
         r.rig->transform().SetPosition({0, 0, 40 + c.distance});
         r.world.Step();
         EXPECT_EQ(CarCameraRig::initialView(), !c.fires);
-        EXPECT_EQ(trigger->enabled(), !c.fires);
         if (c.fires) {
-            // Fired once: a restart's flight is not cut short by it.
+            // Fired once: a restart's flight is not cut short by it...
             CarCameraRig::SetInitialView(true);
             r.rig->transform().SetPosition({0, 0, 40});
             r.world.Step();
             EXPECT_TRUE(CarCameraRig::initialView());
+            // ...but when that flight comes in from afar, the restarted race starts too.
+            r.rig->transform().SetPosition({0, 0, 40 + 30});
+            r.world.Step();
+            EXPECT_TRUE(CarCameraRig::initialView());
+            r.rig->transform().SetPosition({0, 0, 40 + 5});
+            r.world.Step();
+            EXPECT_FALSE(CarCameraRig::initialView()) << "the trigger re-arms for a restart's flight";
         }
     }
 }

@@ -79,7 +79,6 @@ TEST_P(ShippedTrackScene, TheRaceStartsWhenTheOpeningFlightReachesTheMarkerAndTh
     ASSERT_FALSE(CarCameraRig::initialView()) << "the flight never reached the marker";
     EXPECT_GE(distanceAtStart, 0.0f);
     EXPECT_LT(distanceAtStart, StartRaceAutomatically::kTriggerDistance + 1.0f);
-    EXPECT_FALSE(trigger->enabled());
 
     DriverController* player = stats->currentCar();
     ASSERT_NE(player, nullptr);
@@ -97,6 +96,17 @@ TEST_P(ShippedTrackScene, TheRaceStartsWhenTheOpeningFlightReachesTheMarkerAndTh
     EXPECT_NE(world.Get<TimeBellowSpeed>("/RaceHud/Canvas/Metrics/SlowTimeValue"), nullptr);
     EXPECT_EQ(world.Get<Text>("/RaceHud/Canvas/Metrics/SurvivalValue")->text, "100");
     EXPECT_EQ(world.Get<Text>("/RaceHud/Canvas/Metrics/DamageLabel")->text, "Damage %");
+
+    // A full restart (R) flies the camera in again, and the restarted race starts as the first did.
+    world.PressKey("r");
+    world.Step(1, 1.0f / 30);
+    world.ReleaseKey("r");
+    world.Step(1, 1.0f / 30);
+    EXPECT_TRUE(CarCameraRig::initialView());
+    for (int frame = 0; frame < 30 * 60 && CarCameraRig::initialView(); ++frame) world.Step(1, 1.0f / 30);
+    EXPECT_FALSE(CarCameraRig::initialView()) << "the restarted race never started";
+    world.StepSeconds(4, 1.0f / 30);
+    EXPECT_TRUE(stats->canRace());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tracks, ShippedTrackScene,
