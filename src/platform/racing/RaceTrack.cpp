@@ -98,13 +98,23 @@ void RaceTrack::BuildMeshes() {
     mesh->SetUVs(data.uvs);
     mesh->SetColors(std::move(colors));
     mesh->SetSubMeshCount(static_cast<int>(data.subMeshes.size()));
-    SceneObject* circuit = CreateObject("Circuit", &transform());
-    auto* renderer = circuit->AddComponent<MeshRenderer>();
+    std::vector<std::shared_ptr<Material>> materials;
     for (size_t i = 0; i < data.subMeshes.size(); ++i) {
         mesh->SetTriangles(data.subMeshes[i].indices, static_cast<int>(i));
-        renderer->sharedMaterials.push_back(TrackMaterial(data.subMeshes[i].material));
+        materials.push_back(TrackMaterial(data.subMeshes[i].material));
     }
-    renderer->mesh = mesh;
+    // The circuit is drawn in cells, so the renderer culls what the camera does not see (and what lies
+    // beyond the quality level's draw distance) instead of processing the whole track every frame.
+    SceneObject* circuit = CreateObject("Circuit", &transform());
+    auto cells = mesh->SplitIntoCells(kCellSize);
+    if (cells.empty()) cells.push_back(mesh);
+    int n = 0;
+    for (auto& cell : cells) {
+        SceneObject* piece = CreateObject("Cell " + std::to_string(++n), &circuit->transform);
+        auto* renderer = piece->AddComponent<MeshRenderer>();
+        renderer->sharedMaterials = materials;
+        renderer->mesh = cell;
+    }
 }
 
 void RaceTrack::BuildPlacements() {
