@@ -78,6 +78,14 @@ bool Engine::ReadScene(const std::string& name, std::string& text, std::string& 
         auto path = dir / (name + ".json");
         std::ifstream in(path, std::ios::binary);
         if (!in) continue;
+        // A scene file that is a link to a file outside its folder is not the game's content.
+        std::error_code fileError, dirError;
+        const auto file = std::filesystem::weakly_canonical(path, fileError);
+        const auto rel = file.lexically_relative(std::filesystem::weakly_canonical(dir, dirError));
+        if (fileError || dirError || rel.empty() || *rel.begin() == "..") {
+            error = "scene \"" + name + "\" is refused: its file " + path.string() + " leads out of the scene folder";
+            return false;
+        }
         std::stringstream ss;
         ss << in.rdbuf();
         text = ss.str();

@@ -39,7 +39,14 @@ void InputField::DrawUI(const Rect& screen, float scale) {
     }
     bool ended = false;
     std::string typed = GUI::TextField(screen, text_, characterLimit, style_, &ended);
-    if (typed != text_) {
+    // A text longer than the limit (a stored one, or set by code) is shown cut to the limit; only typing
+    // changes it, so the whole text is kept until the player edits it.
+    auto characters = [](const std::string& t) {
+        return std::count_if(t.begin(), t.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    };
+    const bool onlyCut = characterLimit > 0 && typed.size() < text_.size() && text_.compare(0, typed.size(), typed) == 0 &&
+                         characters(typed) == characterLimit;
+    if (typed != text_ && !onlyCut) {
         text_ = typed;
         onValueChanged.Invoke(text_);
     }
