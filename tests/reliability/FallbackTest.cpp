@@ -30,7 +30,12 @@ TEST(Fallback, MissingDevicesGiveAClearLineAndTheRunGoesOn) {
             std::printf("skipped \"%s\": no display here (run the tests under xvfb-run)\n", c.what);
             continue;
         }
-        ProgramResult r = RunGame({"--frames", "5", "--prefs", (dir / "prefs.sqlite").string()}, c.env);
+        // The system's display, GL and bus libraries leave blocks behind at exit, some from libraries
+        // already unloaded, which the sanitizer build's leak check cannot trace to them: the leak check
+        // is for the headless runs and the soak.
+        std::vector<std::string> env = c.env;
+        env.push_back("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
+        ProgramResult r = RunGame({"--frames", "5", "--prefs", (dir / "prefs.sqlite").string()}, env);
         EXPECT_EQ(r.code, 0) << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("running headless instead") != std::string::npos, c.headless) << r.out;

@@ -22,7 +22,10 @@ std::string Quote(const std::string& word) {
 
 ProgramResult RunGame(const std::vector<std::string>& args, const std::vector<std::string>& env) {
     std::string cmd = "env";
-    for (const auto& e : env) cmd += e[0] == '-' ? " -u " + Quote(e.substr(1)) : " " + Quote(e);
+    for (const auto& e : env)  // env takes its -u options before the settings
+        if (e[0] == '-') cmd += " -u " + Quote(e.substr(1));
+    for (const auto& e : env)
+        if (e[0] != '-') cmd += " " + Quote(e);
     cmd += " " + Quote(CHICANE_BINARY);
     for (const auto& a : args) cmd += " " + Quote(a);
     cmd += " 2>&1 </dev/null";

@@ -3,7 +3,8 @@
 // lost value. Each round forks a child that saves the settings through the settings manager in a loop,
 // each save with new values, and kills it at a random moment.
 //
-// 1000 rounds (about 10 s); CHICANE_KILL_ROUNDS sets another number.
+// 1000 rounds (about 10 s); 400 in the sanitizer build, where each fork costs three times as much;
+// CHICANE_KILL_ROUNDS sets another number.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -69,7 +70,12 @@ std::vector<long> SavesInStore() {
 
 TEST(SaveSettingsKill, EveryKeyHoldsItsOldOrItsNewValueAfterEachKill) {
     const char* env = std::getenv("CHICANE_KILL_ROUNDS");
-    const int rounds = env ? std::max(1, std::atoi(env)) : 1000;
+#ifdef __SANITIZE_ADDRESS__
+    const int defaultRounds = 400;
+#else
+    const int defaultRounds = 1000;
+#endif
+    const int rounds = env ? std::max(1, std::atoi(env)) : defaultRounds;
     ScratchDir dir("save-kill");
     const std::string file = (dir / "prefs.sqlite").string();
     std::mt19937 rng(20240611);
