@@ -1,8 +1,11 @@
 // A headless championship with the same seed, run twice in two processes, writes the same report to
-// the byte: the simulation, the computer drivers and the scoring depend on nothing but the seed.
+// the byte: the simulation, the computer drivers and the scoring depend on nothing but the seed. The
+// report also carries what the machine measured (wall seconds, real-time factor, peak memory); those
+// lines are the only ones allowed to differ.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "reliability/ReliabilitySupport.h"
@@ -17,6 +20,12 @@ std::string ReadFile(const std::filesystem::path& p) {
     return ss.str();
 }
 
+// The report without the lines of figures the machine measured.
+std::string WithoutMachineFigures(const std::string& report) {
+    static const std::regex machine(R"re(\n *"(wallSeconds|realTimeFactor|peakMemoryMB)": [^\n]*)re");
+    return std::regex_replace(report, machine, "");
+}
+
 TEST(Determinism, AChampionshipWithTheSameSeedWritesTheSameReportTwice) {
     ScratchDir dir("determinism");
     std::string reports[2];
@@ -28,7 +37,8 @@ TEST(Determinism, AChampionshipWithTheSameSeedWritesTheSameReportTwice) {
         reports[run] = ReadFile(file);
         ASSERT_FALSE(reports[run].empty());
     }
-    EXPECT_EQ(reports[0], reports[1]);
+    ASSERT_NE(reports[0].find("\"wallSeconds\""), std::string::npos);
+    EXPECT_EQ(WithoutMachineFigures(reports[0]), WithoutMachineFigures(reports[1]));
 }
 
 // A different seed is a different championship (the check above is not comparing constant output).
