@@ -31,10 +31,12 @@
 #define CHICANE_ASAN 0
 #endif
 #if CHICANE_ASAN
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer's runtime (not every compiler ships its header).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
