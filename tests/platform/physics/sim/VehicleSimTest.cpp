@@ -63,7 +63,7 @@ TEST(VehicleSim, GearIndicesShiftTimesAndTheAutomaticGearbox) {
     EXPECT_EQ(car.Gear(), 2);  // first
     EXPECT_EQ(car.TopGear(), static_cast<int>(spec.gearRatios.size()) - 1);
 
-    // Manual: neutral gives no drive; a shift takes the spec's shift time.
+    // Manual: neutral gives no drive; a shift takes the car's shift time.
     car.SetAutomatic(false);
     car.SetGear(1);
     car.SetThrottle(1);
