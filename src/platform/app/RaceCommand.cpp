@@ -23,6 +23,7 @@
 #include <optional>
 
 #include "platform/app/RunStats.h"
+#include "platform/app/GameAccess.h"
 #include "platform/app/RunnerExtension.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -41,27 +42,10 @@ namespace {
 
 using Json = nlohmann::json;
 
-// --- the game's bound operations, reached by class name (the platform does not include game code) ------
-
-Component* FindByClass(Engine& engine, std::string_view cls) {
-    for (auto& o : engine.objects())
-        for (auto& c : o->components())
-            if (c->className() == cls) return c.get();
-    return nullptr;
-}
-
-Json FieldOf(Component& c, const std::string& field) {
-    const ComponentClass* info = ComponentRegistry::Get().Find(c.className());
-    const ComponentField* f = info ? info->FindField(field) : nullptr;
-    return f ? f->write(c) : Json();
-}
-
-bool Call(Component* c, const std::string& op, const Json& arg = nullptr) {
-    std::string error;
-    if (c && ComponentRegistry::Get().Invoke(*c, op, arg, error)) return true;
-    std::cerr << "chicane: cannot call " << op << (error.empty() ? "" : ": " + error) << "\n";
-    return false;
-}
+// The game's classes are reached through the registry (see GameAccess.h).
+using game_access::FieldOf;
+using game_access::FindByClass;
+using game_access::Call;
 
 // --- results --------------------------------------------------------------------------------------------
 

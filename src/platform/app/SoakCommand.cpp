@@ -49,6 +49,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <vector>
 
 #include "platform/app/RunStats.h"
+#include "platform/app/GameAccess.h"
 #include "platform/app/RunnerExtension.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -72,43 +73,12 @@ constexpr int kSoakComputerDrivers = 10;
 constexpr double kTolerance = 0.05;
 constexpr int kFramesBetweenLoads = 3;
 
-// --- the game's bound operations, reached by class name (the platform does not include game code) ------
-
-Component* FindByClass(Engine& engine, std::string_view cls) {
-    for (auto& o : engine.objects())
-        for (auto& c : o->components())
-            if (c->className() == cls) return c.get();
-    return nullptr;
-}
-
-Json FieldOf(Component& c, const std::string& field) {
-    const ComponentClass* info = ComponentRegistry::Get().Find(c.className());
-    const ComponentField* f = info ? info->FindField(field) : nullptr;
-    return f ? f->write(c) : Json();
-}
-
-bool SetField(Component& c, const std::string& field, const Json& value, std::string& error) {
-    const ComponentClass* info = ComponentRegistry::Get().Find(c.className());
-    const ComponentField* f = info ? info->FindField(field) : nullptr;
-    if (!f) {
-        error = c.className() + " has no field " + field;
-        return false;
-    }
-    ReadContext ctx;
-    ctx.source = "soak championship";
-    ctx.resolvePath = [](const std::string&) -> SceneObject* { return nullptr; };
-    if (!f->read(c, value, ctx)) {
-        error = ctx.error;
-        return false;
-    }
-    return true;
-}
-
+// The game's classes are reached through the registry (see GameAccess.h).
+using game_access::FieldOf;
+using game_access::FindByClass;
+using game_access::SetField;
 bool Call(Component* c, const std::string& op, const Json& arg = nullptr) {
-    std::string error;
-    if (c && ComponentRegistry::Get().Invoke(*c, op, arg, error)) return true;
-    std::cerr << "chicane: soak: cannot call " << op << (error.empty() ? "" : ": " + error) << "\n";
-    return false;
+    return game_access::Call(c, op, arg, "chicane: soak");
 }
 
 // --- figures -------------------------------------------------------------------------------------------
