@@ -4,25 +4,15 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "FuzzGame.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Prefs.h"
 #include "platform/engine/Resources.h"
-#include "platform/engine/StaticState.h"
-#include "platform/engine/Time.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace chicane;
-    static bool once = [] {
-        Log::SetEcho(false);
-        Prefs::OpenInMemory();
-        return true;
-    }();
-    (void)once;
     auto doc = nlohmann::json::parse(data, data + size, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return 0;  // the file reader refuses these (tested)
-    ResetAllStaticState();
-    Time::Reset();
+    fuzz::BeginCase();
     {
         Engine engine;
         engine.RegisterScene("Empty", R"({"objects": []})");
@@ -31,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Log::Clear();
         if (engine.Instantiate(*tmpl)) {
             for (int i = 0; i < 3; ++i) engine.Frame(1.0f / 60);
-        } else if (Log::Lines().empty()) {
-            __builtin_trap();
+        } else {
+            fuzz::RequireLogLine();
         }
     }
-    ResetAllStaticState();
+    fuzz::EndCase();
     return 0;
 }
