@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -26,25 +27,47 @@ namespace fs = std::filesystem;
 fs::path g_chicane;
 int g_run = 0;
 
-// Runs one race; the report, or null when the run failed.
+// The machine figures of a run, from the figure line it prints ("cars .., real-time factor 383.2x, wall
+// 0.532 s, peak memory 37.5 MB" in any order of the three); false when the line is not there.
+bool ReadFigures(const std::string& output, Json& figures) {
+    size_t at = output.rfind("\ncars ");
+    if (at == std::string::npos) at = output.rfind("cars ", 0) == 0 ? 0 : std::string::npos;
+    if (at == std::string::npos) return false;
+    const std::string line = output.substr(at, output.find('\n', at + 1) - at);
+    auto number = [&](const char* label, const char* name) {
+        size_t p = line.find(label);
+        if (p == std::string::npos) return false;
+        figures[name] = std::strtod(line.c_str() + p + std::strlen(label), nullptr);
+        return true;
+    };
+    return number("wall ", "wallSeconds") && number("real-time factor ", "realTimeFactor") &&
+           number("peak memory ", "peakMemoryMB");
+}
+
+// Runs one race; the report with the machine figures of its figure line added, or null when the run
+// failed.
 Json Race(const std::string& track, int opponents, int laps, int seed) {
-    fs::path report = fs::temp_directory_path() /
-                      ("race_bench_" + std::to_string(::getpid()) + "_" + std::to_string(++g_run) + ".json");
+    const std::string stem = "race_bench_" + std::to_string(::getpid()) + "_" + std::to_string(++g_run);
+    fs::path report = fs::temp_directory_path() / (stem + ".json");
+    fs::path output = fs::temp_directory_path() / (stem + ".out");
     std::ostringstream cmd;
     cmd << '"' << g_chicane.string() << "\" --headless --race " << track << " --opponents " << opponents
         << " --laps " << laps << " --autopilot --seed " << seed << " --report \"" << report.string()
-        << "\" > /dev/null 2>&1";
+        << "\" > \"" << output.string() << "\" 2>&1";
     int rc = std::system(cmd.str().c_str());
     Json j;
     std::ifstream in(report);
-    if (rc == 0 && in) {
-        std::stringstream ss;
+    std::ifstream out(output);
+    if (rc == 0 && in && out) {
+        std::stringstream ss, printed;
         ss << in.rdbuf();
+        printed << out.rdbuf();
         j = Json::parse(ss.str(), nullptr, false);
-        if (j.is_discarded()) j = Json();
+        if (j.is_discarded() || !j.is_object() || !ReadFigures(printed.str(), j)) j = Json();
     }
     std::error_code ec;
     fs::remove(report, ec);
+    fs::remove(output, ec);
     if (j.is_null())
         std::fprintf(stderr, "race_bench: the race on %s failed (exit %d): %s\n", track.c_str(), rc,
                      cmd.str().c_str());

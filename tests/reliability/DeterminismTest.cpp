@@ -1,11 +1,9 @@
 // A headless championship with the same seed, run twice in two processes, writes the same report to
-// the byte: the simulation, the computer drivers and the scoring depend on nothing but the seed. The
-// report also carries what the machine measured (wall seconds, real-time factor, peak memory); those
-// lines are the only ones allowed to differ.
+// the byte: the simulation, the computer drivers and the scoring depend on nothing but the seed. What
+// the machine measured (wall seconds, real-time factor, peak memory) is printed, never written there.
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "reliability/ReliabilitySupport.h"
@@ -20,12 +18,6 @@ std::string ReadFile(const std::filesystem::path& p) {
     return ss.str();
 }
 
-// The report without the lines of figures the machine measured.
-std::string WithoutMachineFigures(const std::string& report) {
-    static const std::regex machine(R"re(\n *"(wallSeconds|realTimeFactor|peakMemoryMB)": [^\n]*)re");
-    return std::regex_replace(report, machine, "");
-}
-
 TEST(Determinism, AChampionshipWithTheSameSeedWritesTheSameReportTwice) {
     ScratchDir dir("determinism");
     std::string reports[2];
@@ -36,9 +28,11 @@ TEST(Determinism, AChampionshipWithTheSameSeedWritesTheSameReportTwice) {
         ASSERT_EQ(r.code, 0) << r.out;
         reports[run] = ReadFile(file);
         ASSERT_FALSE(reports[run].empty());
+        EXPECT_NE(r.out.find("real-time factor"), std::string::npos) << "the figure line is printed";
     }
-    ASSERT_NE(reports[0].find("\"wallSeconds\""), std::string::npos);
-    EXPECT_EQ(WithoutMachineFigures(reports[0]), WithoutMachineFigures(reports[1]));
+    for (const char* machine : {"wallSeconds", "realTimeFactor", "peakMemoryMB"})
+        EXPECT_EQ(reports[0].find(machine), std::string::npos) << machine << " is in the report";
+    EXPECT_EQ(reports[0], reports[1]);
 }
 
 // A different seed is a different championship (the check above is not comparing constant output).

@@ -7,8 +7,9 @@
 //
 // The run starts in the start-up scene (it holds the race setup and the championship system), fills the
 // race setup and loads the track, runs until every car that anybody drives has finished (or the race's
-// time limit passes), and prints the results table and one figure line; --report writes the same as
-// JSON. The championship form goes through the game's own progression, reached through the operations
+// time limit passes), and prints the results table and one figure line; --report writes the results as
+// JSON. The report holds only what the seed decides (no wall time, real-time factor or memory: those
+// are on the figure line), so the same seed writes the same file to the byte. The championship form goes through the game's own progression, reached through the operations
 // its components bind for the menus (the settings manager's team and championship choice, the
 // championship system's next track): every track in turn, with the standings after each race.
 // Headless, nobody drives a player-piloted car: without --autopilot the race does not wait for it.
@@ -63,7 +64,7 @@ struct RaceResult {
     std::string track;
     int laps = 0;
     std::vector<CarResult> cars;
-    double simulatedSeconds = 0, wallSeconds = 0;
+    double simulatedSeconds = 0;
     bool nonFinite = false;
 };
 
@@ -123,7 +124,6 @@ private:
     Phase phase_ = Phase::Idle;
     std::string scene_;       // the track scene being raced or loaded
     double raceBeganAt_ = 0;  // simulated seconds when the scene came up
-    double wallBeganAt_ = 0;
     double timeLimit_ = 0;  // simulated seconds one race may take
     std::vector<RaceResult> races_;
     Json standings_;
@@ -308,7 +308,6 @@ void RaceCommand::AfterFrame(RunContext& ctx) {
 void RaceCommand::BeginRace(Engine& engine) {
     phase_ = Phase::Racing;
     raceBeganAt_ = Time::state().time;
-    wallBeganAt_ = Time::realtimeSinceStartup();
     // A track scene without the game's start trigger has its opening flight ended here, at the marker.
     endFlight_ = FindByClass(engine, "StartRaceAutomatically") == nullptr;
     rig_ = nullptr;
@@ -354,7 +353,6 @@ void RaceCommand::EndRace(Engine& engine, bool timedOut) {
     RaceStats* stats = RaceStats::Instance();
     r.laps = stats ? stats->laps : 0;
     r.simulatedSeconds = Time::state().time - raceBeganAt_;
-    r.wallSeconds = Time::realtimeSinceStartup() - wallBeganAt_;
     if (stats) {
         r.nonFinite = stats->sawNonFinite();
         for (auto& d : stats->allDrivers()) {
@@ -475,8 +473,10 @@ void RaceCommand::Finish(RunContext& ctx) {
     size_t cars = races_.back().cars.size();
     int laps = 0;
     for (auto& r : races_) laps += r.laps;
+    // What the machine measured goes to this line only: the report holds nothing but what the seed
+    // decides, so two runs of the same seed write the same file.
     std::printf(
-        "cars %zu, laps %d, simulated %.1f s, wall %.2f s, real-time factor %.0fx, peak memory %.1f MB\n",
+        "cars %zu, laps %d, simulated %.3f s, wall %.3f s, real-time factor %.1fx, peak memory %.1f MB\n",
         cars, laps, simulated, wall, rtf, peak);
     std::fflush(stdout);
     if (report_.empty()) return;
@@ -491,16 +491,12 @@ void RaceCommand::Finish(RunContext& ctx) {
         for (auto& r : races_) {
             Json rj = ToJson(r);
             rj["simulatedSeconds"] = Ms(r.simulatedSeconds);
-            rj["wallSeconds"] = Ms(r.wallSeconds);
             j["races"].push_back(std::move(rj));
         }
         j["standings"] = standings_;
     }
     j["seed"] = seed_ ? Json(*seed_) : Json(nullptr);
     j["simulatedSeconds"] = Ms(simulated);
-    j["wallSeconds"] = Ms(wall);
-    j["realTimeFactor"] = std::round(rtf * 10.0) / 10.0;
-    j["peakMemoryMB"] = std::round(peak * 10.0) / 10.0;
     std::ofstream out(report_, std::ios::binary | std::ios::trunc);
     if (!(out << j.dump(2) << "\n")) {
         std::cerr << "chicane: cannot write the report \"" << report_ << "\"\n";
