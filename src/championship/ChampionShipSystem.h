@@ -115,8 +115,9 @@ public:
 
     // --- applying (ChampionShipSystem_Apply.cpp) -----------------------------------------------------
     // Makes the championship the one in play and fills the race setup for its current track: scene and
-    // laps, computer drivers with freshly drawn cars, the teams' car groups and templates, the player's
-    // car when none is chosen. The caller then loads levelLoad->trackToRace. An index outside its pool
+    // laps, computer drivers with freshly drawn cars, the teams' car groups and templates (after the
+    // captured originalCars, so repeated calls do not pile templates up), the player's car when none is
+    // chosen. The caller then loads levelLoad->trackToRace. An index outside its pool
     // (track, team, roster, playerSelectedTeam) stops the call there with one log line; the steps
     // already done stay done.
     void ApplyChampionShipToLevelLoad(RaceSetup* levelLoad,

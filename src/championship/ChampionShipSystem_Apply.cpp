@@ -82,9 +82,12 @@ void ChampionShipSystem::ApplyChampionShipToLevelLoad(
     for (auto& group : levelLoad->preloadedCarsPath)
         if (group) group->enabled = group->enabledForAI = group->enabledForPlayers = false;
 
-    // 4. A fresh list of computer drivers, each racing the car named in its profile.
+    // 4. A fresh list of computer drivers, each racing the car named in its profile. The templates given
+    // directly start again from the race setup's own (captured when the system was created): the teams
+    // add theirs below, and a championship started after another must not find the last one's there.
     levelLoad->carsDrivers = {};
     levelLoad->assignCarsToAIDrivers = true;
+    if (levelLoad == defaultLevelload.get()) levelLoad->CarsForRace = originalCars;
 
     // 5. The player's record takes the player's name. Before the first frame there may be none yet.
     AddPlayerToChampionshipDrivers();

@@ -14,7 +14,7 @@ void ChampionShipSystem::LoadNextTrack() {
     }
     ChampionShipData& champ = *currentChampionShip;
     const int tracks = static_cast<int>(champ.championshipTracks.size());
-    if (champ.currentTrack < 0 || champ.currentTrack + 1 >= tracks) {
+    if (champ.currentTrack < 0 || champ.currentTrack >= tracks - 1) {  // (no +1: content may hold INT_MAX)
         Log::Info("LoadNextTrack: championship \"" + champ.ChampionShipName + "\" has no track after track " +
                   std::to_string(champ.currentTrack) + " of " + std::to_string(tracks) + "; nothing to load");
         return;
