@@ -13,7 +13,8 @@
 //
 // After the first championship and after the last one, a few frames into the main menu (and after the
 // first and the last full cycle of scene loads), the run notes the live scene objects and components, the cached
-// resources, the heap in use, the resident memory and the championship's own peak of resident memory.
+// resources, the heap in use, the freed bytes the C allocator keeps, the resident memory (as it is, and
+// once the allocator has given its free pages back) and the championship's own peak of resident memory.
 // It prints the figures and fails (exit 1) when a count or the heap in use of the last differs from the
 // first by more than 5 %. Under the sanitizer build the leak check at exit adds its own verdict.
 //
@@ -87,6 +88,8 @@ struct Sample {
     size_t objects = 0, components = 0, resources = 0;
     double residentMB = 0, peakMB = 0;
     double heapMB = 0;  // bytes the allocator hands out now (0 where the allocator does not say)
+    double heapFreeMB = 0;  // freed bytes the C allocator keeps for reuse (0 under the sanitizer)
+    double trimmedMB = 0;   // resident once the C allocator has given its free pages back
 };
 
 // Bytes handed out by the allocator and not freed yet (the sanitizer's allocator when it is in).
@@ -99,9 +102,31 @@ double HeapInUseMB() {
 #endif
 }
 
+// Freed bytes the C allocator holds in its arenas instead of giving them back.
+double HeapFreeMB() {
+#if CHICANE_ASAN
+    return 0;
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.fordblks) / (1024.0 * 1024.0);
+#endif
+}
+
+// What is resident once the C allocator has handed every free page back to the system: the part of
+// resident memory that is the game's, not the allocator's reserve. Trimming changes nothing the game
+// sees; the next championship simply asks the system for the pages again.
+double TrimmedResidentMB() {
+#if !CHICANE_ASAN
+    malloc_trim(0);
+#endif
+    return CurrentMemoryMB();
+}
+
 Sample Take(Engine& engine) {
-    return {engine.liveObjectCount(), engine.liveComponentCount(), Resources::cachedCount(), CurrentMemoryMB(),
-            PeakMemoryMB(), HeapInUseMB()};
+    Sample s{engine.liveObjectCount(), engine.liveComponentCount(), Resources::cachedCount(), CurrentMemoryMB(),
+             PeakMemoryMB(), HeapInUseMB(), HeapFreeMB(), 0};
+    s.trimmedMB = TrimmedResidentMB();
+    return s;
 }
 
 // Starts a new peak: the kernel's high-water mark of resident memory drops to what is resident now, so
@@ -388,8 +413,10 @@ void SoakCommand::ChampionshipDone(Engine& engine) {
         lastChampionship_ = now;
         championshipWall_ = Time::realtimeSinceStartup() - wallBegan_;
     }
-    std::printf("soak: championship %d done (%d races): %zu objects, %zu components, heap %.1f MB, resident %.1f MB, its peak %.1f MB\n",
-                championshipsDone_, racesDone_, now.objects, now.components, now.heapMB, now.residentMB, now.peakMB);
+    std::printf("soak: championship %d done (%d races): %zu objects, %zu components, heap %.1f MB (and %.1f MB freed, kept by "
+                "the allocator), resident %.1f MB (%.1f MB once the allocator gives its free pages back), its peak %.1f MB\n",
+                championshipsDone_, racesDone_, now.objects, now.components, now.heapMB, now.heapFreeMB, now.residentMB,
+                now.trimmedMB, now.peakMB);
     std::fflush(stdout);
     if (championshipsDone_ < championships_) {
         StartChampionship(engine);
@@ -436,7 +463,9 @@ bool SoakCommand::Report(const char* what, const Sample& a, const Sample& b, int
     std::printf("  %-20s %10zu %10zu %+7.1f%%\n", "components", a.components, b.components, change(double(a.components), double(b.components)));
     std::printf("  %-20s %10zu %10zu %+7.1f%%\n", "cached resources", a.resources, b.resources, change(double(a.resources), double(b.resources)));
     std::printf("  %-20s %10.1f %10.1f %+7.1f%%\n", "heap in use MB", a.heapMB, b.heapMB, change(a.heapMB, b.heapMB));
+    std::printf("  %-20s %10.1f %10.1f %+7.1f%%\n", "heap freed, kept MB", a.heapFreeMB, b.heapFreeMB, change(a.heapFreeMB, b.heapFreeMB));
     std::printf("  %-20s %10.1f %10.1f %+7.1f%%\n", "resident MB", a.residentMB, b.residentMB, change(a.residentMB, b.residentMB));
+    std::printf("  %-20s %10.1f %10.1f %+7.1f%%\n", "resident, trimmed MB", a.trimmedMB, b.trimmedMB, change(a.trimmedMB, b.trimmedMB));
     std::printf("  %-20s %10.1f %10.1f %+7.1f%%\n", "peak resident MB", a.peakMB, b.peakMB, change(a.peakMB, b.peakMB));
     std::printf("  %s\n", ok ? "level: counts and heap within 5 %" : "GREW: a count or the heap by more than 5 %");
     return ok;
