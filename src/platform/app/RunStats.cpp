@@ -1,5 +1,7 @@
 #include "platform/app/RunStats.h"
 
+#include <time.h>
+
 #include <fstream>
 #include <string>
 
@@ -16,4 +18,10 @@ double StatusField(const char* key) {
 }  // namespace
 double PeakMemoryMB() { return StatusField("VmHWM:"); }
 double CurrentMemoryMB() { return StatusField("VmRSS:"); }
+double ProcessCpuSeconds() {
+    timespec t{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return 0;
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 }  // namespace chicane

@@ -5,4 +5,6 @@ namespace chicane {
 double PeakMemoryMB();
 // Current resident memory, in megabytes.
 double CurrentMemoryMB();
+// CPU time used by every thread of this process so far, in seconds.
+double ProcessCpuSeconds();
 }  // namespace chicane

@@ -16,6 +16,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
+#include "platform/render/RenderDevice.h"
 
 namespace chicane {
 namespace {
@@ -132,6 +133,8 @@ int RunChicane(int argc, char** argv) {
             return 1;
         }
         std::vector<double> frameMs;
+        std::vector<RenderDevice::FrameStats> frameWork;
+        double cpuAtTenth = 0, cpuAtEnd = 0;  // process CPU seconds (all threads, the renderer's too)
         double wall0 = Time::realtimeSinceStartup();
         double last = wall0;
         while (!ctx.stop && !Application::quitRequested()) {
@@ -151,7 +154,12 @@ int RunChicane(int argc, char** argv) {
             engine.Frame(dt);
             if (!ctx.headless) window.Present();
             // Only a benchmark keeps frame times: a long run would otherwise grow this list by every frame.
-            if (benchFrames > 0) frameMs.push_back((Time::realtimeSinceStartup() - f0) * 1000.0);
+            if (benchFrames > 0) {
+                frameMs.push_back((Time::realtimeSinceStartup() - f0) * 1000.0);
+                frameWork.push_back(RenderDevice::Stats());
+                if (frameMs.size() == static_cast<size_t>(benchFrames / 10)) cpuAtTenth = ProcessCpuSeconds();
+                cpuAtEnd = ProcessCpuSeconds();
+            }
             ++ctx.framesRun;
             for (auto& e : exts) e->AfterFrame(ctx);
         }
@@ -169,6 +177,20 @@ int RunChicane(int argc, char** argv) {
             double p95 = v[std::min(v.size() - 1, static_cast<size_t>(v.size() * 0.95))];
             std::printf("frames %zu: median %.2f ms, 95th percentile %.2f ms, median %.1f fps (%s)\n", v.size(), median, p95,
                         1000.0 / median, ctx.headless ? "headless" : "windowed");
+            // What the frames drew (medians over the same frames), to tell fill cost from geometry cost.
+            auto med = [&](auto field) {
+                std::vector<int> w;
+                for (size_t i = frameWork.size() / 10; i < frameWork.size(); ++i) w.push_back(frameWork[i].*field);
+                std::sort(w.begin(), w.end());
+                return w.empty() ? 0 : w[w.size() / 2];
+            };
+            using FS = RenderDevice::FrameStats;
+            // CPU time per frame is steadier than frame time on a busy machine: other programs lengthen
+            // the frames but not the work in them.
+            double cpuMs = (cpuAtEnd - cpuAtTenth) * 1000.0 / static_cast<double>(std::max<size_t>(1, v.size()));
+            std::printf("per frame: %d draw calls, %d triangles, %d shadow draw calls, %d blits, %.2f ms CPU\n",
+                        med(&FS::drawCalls), med(&FS::triangles), med(&FS::shadowDrawCalls),
+                        med(&FS::blits) + med(&FS::materialBlits), cpuMs);
         }
         if (!screenshot.empty() && ctx.headless) std::fprintf(stderr, "chicane: no window, so no screenshot\n");
         rc = ctx.exitCode;

@@ -8,6 +8,7 @@
 #include "platform/physics/vehicle/VehicleSpec.h"
 #include "platform/racing/CarBody.h"
 #include "platform/racing/CarWheel.h"
+#include "platform/racing/ContactShadow.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
@@ -149,6 +150,11 @@ void CarModel::Build(const VehicleSpec& spec) {
     std::shared_ptr<Mesh> wheel = wb.Build("Wheel");
     for (CarWheel* w : gameObject()->GetComponentsInChildren<CarWheel>(true))
         if (auto* mr = w->GetComponent<MeshRenderer>()) mr->mesh = wheel;
+
+    // The patch under the car where the quality level draws no sun shadows.
+    ContactShadow* shadow = GetComponent<ContactShadow>();
+    if (!shadow) shadow = gameObject()->AddComponent<ContactShadow>();
+    shadow->size = {2.0f * half + 0.5f, length + 0.7f};
 }
 
 }  // namespace chicane

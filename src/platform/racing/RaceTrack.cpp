@@ -1,5 +1,6 @@
 #include "platform/racing/RaceTrack.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <variant>
@@ -12,7 +13,9 @@
 #include "platform/physics/track/TrackModel.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderState.h"
 #include "platform/render/Shader.h"
 
 namespace chicane {
@@ -42,6 +45,9 @@ std::shared_ptr<Material> TrackMaterial(const std::string& kind) {
         m->SetFloat("_NoiseScale", 3.0f);
         m->SetFloat("_Glossiness", 0.15f);
     } else if (kind == "grass" || kind == "ground") {
+        // The base plane lies under everything and shows only where nothing else is: drawn after the
+        // rest of the opaque track, it is not shaded under the road and run-off first.
+        if (kind == "ground") m->renderQueueOverride = RenderState::kOpaque + 100;
         m->SetFloat("_Noise", 0.18f);
         m->SetFloat("_NoiseScale", 0.8f);
         m->SetFloat("_Specular", 0.02f);
@@ -58,7 +64,17 @@ RaceTrack::~RaceTrack() = default;
 
 RaceTrack* RaceTrack::Current() { return FindObjectOfType<RaceTrack>(); }
 
-void RaceTrack::Awake() { Build(); }
+void RaceTrack::Awake() {
+    Build();
+    // A new quality level may ask for more or less scenery: the drawn circuit is made again.
+    QualitySettings::Changed().Add(this, "scenery", [this](int) {
+        if (!model_ || !drawScenery || !circuit_.get()) return;
+        if (std::clamp(QualitySettings::Current().sceneryDensity, 0.0f, 1.0f) == density_) return;
+        Destroy(circuit_.get());
+        circuit_ = nullptr;
+        BuildMeshes();
+    });
+}
 
 const TrackModel* RaceTrack::model() {
     if (!built_) Build();
@@ -98,22 +114,46 @@ void RaceTrack::BuildMeshes() {
     mesh->SetUVs(data.uvs);
     mesh->SetColors(std::move(colors));
     mesh->SetSubMeshCount(static_cast<int>(data.subMeshes.size()));
-    std::vector<std::shared_ptr<Material>> materials;
+    // The flat ground (road, lines, kerbs, grass) takes shadows but casts none worth drawing: leaving it out
+    // of the shadow pass saves filling the whole shadow map with ground every frame. Each cell therefore
+    // has two renderers over the same mesh, one for what stands up (casts) and one for the ground.
+    std::vector<std::shared_ptr<Material>> standing, flat;
+    // Optional scenery (trees, rocks) at the quality level's density.
+    density_ = std::clamp(QualitySettings::Current().sceneryDensity, 0.0f, 1.0f);
     for (size_t i = 0; i < data.subMeshes.size(); ++i) {
-        mesh->SetTriangles(data.subMeshes[i].indices, static_cast<int>(i));
-        materials.push_back(TrackMaterial(data.subMeshes[i].material));
+        const MeshData::SubMesh& sub = data.subMeshes[i];
+        if (sub.rank.empty() || density_ >= 1.0f) {
+            mesh->SetTriangles(sub.indices, static_cast<int>(i));
+        } else {
+            std::vector<uint32_t> kept;
+            kept.reserve(sub.indices.size());
+            for (size_t t = 0; t + 2 < sub.indices.size(); t += 3)
+                if (t / 3 >= sub.rank.size() || sub.rank[t / 3] < density_)
+                    kept.insert(kept.end(), sub.indices.begin() + long(t), sub.indices.begin() + long(t) + 3);
+            mesh->SetTriangles(std::move(kept), static_cast<int>(i));
+        }
+        const std::string& kind = data.subMeshes[i].material;
+        bool ground = kind == "road" || kind == "line" || kind == "kerb" || kind == "grass" || kind == "ground";
+        auto m = TrackMaterial(kind);
+        standing.push_back(ground ? nullptr : m);
+        flat.push_back(ground ? m : nullptr);
     }
     // The circuit is drawn in cells, so the renderer culls what the camera does not see (and what lies
     // beyond the quality level's draw distance) instead of processing the whole track every frame.
     SceneObject* circuit = CreateObject("Circuit", &transform());
+    circuit_ = circuit;
     auto cells = mesh->SplitIntoCells(kCellSize);
     if (cells.empty()) cells.push_back(mesh);
     int n = 0;
     for (auto& cell : cells) {
         SceneObject* piece = CreateObject("Cell " + std::to_string(++n), &circuit->transform);
         auto* renderer = piece->AddComponent<MeshRenderer>();
-        renderer->sharedMaterials = materials;
+        renderer->sharedMaterials = standing;
         renderer->mesh = cell;
+        auto* ground = CreateObject("Ground", &piece->transform)->AddComponent<MeshRenderer>();
+        ground->sharedMaterials = flat;
+        ground->mesh = cell;
+        ground->castShadows = false;
     }
 }
 
@@ -148,6 +188,7 @@ void RaceTrack::BuildPlacements() {
 }
 
 void RaceTrack::OnDestroy() {
+    QualitySettings::Changed().RemoveAllOf(this);
     bodies_.clear();  // out of the world before it may go
 }
 

@@ -48,6 +48,8 @@ private:
     std::unique_ptr<TrackModel> model_;
     std::vector<std::unique_ptr<PhysicsBody>> bodies_;
     std::vector<Ref<SceneObject>> cameras_;
+    Ref<SceneObject> circuit_;  // the drawn circuit, made again when the scenery density changes
+    float density_ = 1.0f;      // the scenery density it was made with
     bool built_ = false;
 };
 

@@ -7,14 +7,17 @@ namespace chicane {
 namespace {
 
 const std::vector<QualitySettings::Level>& Shipped() {
-    // Render scale below 1 on the low levels keeps software and phone GPUs at frame rate; shadows start
-    // at "Good"; antialiasing only where the fill rate is there for it.
+    // Tuned so that a software renderer on two cores holds 60 frames a second at "Good" (the default)
+    // with a full field: render scale below 1 keeps the pixel work down (the image is stretched to the
+    // window), sun shadows (a shadow map looked up for every pixel) start at "Beautiful" and the levels
+    // below draw a soft patch under each car instead; antialiasing and per-pixel highlights only where
+    // the fill rate is there for them.
     static const std::vector<QualitySettings::Level> levels = {
-        {"Fastest", 0.5f, 1, false, 0, false, 0, 0.25f, 350, false},
-        {"Fast", 0.55f, 1, false, 0, false, 0, 0.45f, 500, false},
-        {"Simple", 0.65f, 1, false, 0, false, 0, 0.65f, 700, false},
-        {"Good", 0.8f, 1, true, 1024, true, 45, 0.85f, 900, false},
-        {"Beautiful", 1.0f, 2, true, 2048, true, 70, 1.0f, 1300, true},
+        {"Fastest", 0.5f, 1, false, 0, false, 0, 0.25f, 300, false},
+        {"Fast", 0.55f, 1, false, 0, false, 0, 0.4f, 400, false},
+        {"Simple", 0.6f, 1, false, 0, false, 0, 0.55f, 500, false},
+        {"Good", 0.7f, 1, false, 0, false, 0, 0.7f, 600, false},
+        {"Beautiful", 1.0f, 2, true, 2048, true, 70, 1.0f, 1200, true},
         {"Fantastic", 1.0f, 4, true, 2048, true, 100, 1.0f, 2000, true},
     };
     return levels;

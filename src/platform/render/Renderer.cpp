@@ -143,6 +143,11 @@ void Renderer::Render(const RenderView& view, const Environment& env, const std:
     Matrix4 viewProj = proj * viewM;
     Frustum frustum(viewProj);
     Vector3 fwd = view.rotation * Vector3::Forward();
+    // Pixels per metre at one metre's distance; a part whose bounds cover less than about a pixel is not
+    // drawn (a far car's lights and wheels): each draw costs a software renderer as much as thousands of
+    // shaded pixels.
+    float pixelsPerMetre =
+        0.5f * float(vp[3]) / std::tan(std::clamp(view.fieldOfView, 1.0f, 179.0f) * kDeg2Rad * 0.5f);
 
     // Cull and collect.
     visible_.clear();
@@ -155,7 +160,10 @@ void Renderer::Render(const RenderView& view, const Environment& env, const std:
         Vector3 d = wb.center - view.position;
         Vector3 out{std::max(std::fabs(d.x) - wb.extents.x, 0.0f), std::max(std::fabs(d.y) - wb.extents.y, 0.0f),
                     std::max(std::fabs(d.z) - wb.extents.z, 0.0f)};
-        float dist = it.material->renderQueue() >= RenderState::kTransparent ? Dot(d, fwd) : out.SqrLength();
+        float nearSq = out.SqrLength();
+        float radius = wb.extents.Length();
+        if (radius * pixelsPerMetre < kMinPixelRadius * std::sqrt(nearSq)) continue;
+        float dist = it.material->renderQueue() >= RenderState::kTransparent ? Dot(d, fwd) : nearSq;
         visible_.push_back({&it, shader, nullptr, it.material->renderQueue(), dist});
     }
     stats_.visible = int(visible_.size());
@@ -188,10 +196,18 @@ void Renderer::Render(const RenderView& view, const Environment& env, const std:
     // (what software renderers and phones spend their time on); transparent: far to near.
     auto split = std::partition(visible_.begin(), visible_.end(),
                                 [](const Visible& v) { return v.queue < RenderState::kTransparent; });
-    std::sort(visible_.begin(), split, [](const Visible& a, const Visible& b) {
+    // Within a band of distance, draws that share a program and material go together: a state change
+    // costs more than the little overdraw the coarser order lets through.
+    auto band = [](float sqDistance) {
+        return sqDistance < 15 * 15 ? 0 : sqDistance < 40 * 40 ? 1 : sqDistance < 100 * 100 ? 2 : 3;
+    };
+    std::sort(visible_.begin(), split, [&band](const Visible& a, const Visible& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.distance != b.distance) return a.distance < b.distance;
-        return a.program < b.program;
+        int ba = band(a.distance), bb = band(b.distance);
+        if (ba != bb) return ba < bb;
+        if (a.program != b.program) return a.program < b.program;
+        if (a.item->material != b.item->material) return a.item->material < b.item->material;
+        return a.distance < b.distance;
     });
     std::sort(split, visible_.end(), [](const Visible& a, const Visible& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
@@ -261,7 +277,7 @@ void Renderer::DrawSky() {
         // Only down to a little below the horizon: further down the gradient has reached the ground
         // colour, which the clear gives for free (geometry covers most of it anyway).
         MeshBuilder b;
-        b.AddSphere({}, 1.0f, 96);
+        b.AddSphere({}, 1.0f, 64);
         dome_ = b.Build("sky dome");
         std::vector<uint32_t> kept;
         const auto& all = dome_->GetTriangles(0);

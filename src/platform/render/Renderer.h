@@ -47,6 +47,9 @@ public:
     };
     const Stats& lastStats() const { return stats_; }
 
+    // Parts whose bounds are smaller on screen than this (radius, pixels of the target) are not drawn.
+    static constexpr float kMinPixelRadius = 1.0f;
+
 private:
     struct Visible {
         const RenderItem* item;

@@ -232,7 +232,7 @@ protected:
 };
 
 TEST_F(GLScene, APictureOfSkyGroundAndCarWithTheWallsShadowOnTheGround) {
-    QualitySettings::SetQualityLevel(3);  // "Good": shadows on
+    QualitySettings::SetQualityLevel(4);  // "Beautiful": sun shadows on
     Readback r = Frame();
     ASSERT_EQ(r.w, 320);
     Color sky = Average(r.px, r.w, 0, 170, 320, 180);

@@ -14,6 +14,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderImage.h"
 #include "platform/render/Shader.h"
@@ -343,7 +344,7 @@ TEST(QualityLevels, SixNamedLevelsStepAndClamp) {
     EXPECT_EQ(QualitySettings::level(3).renderScale, 0.4f);
     EXPECT_EQ(QualitySettings::level(3).name, "Good");
     QualitySettings::Reset();
-    EXPECT_EQ(QualitySettings::level(3).renderScale, 0.8f);
+    EXPECT_EQ(QualitySettings::level(3).renderScale, 0.7f);
 }
 
 TEST(QualityLevels, HigherLevelsNeverCostLessAndLowLevelsRenderSmaller) {
@@ -363,6 +364,31 @@ TEST(QualityLevels, HigherLevelsNeverCostLessAndLowLevelsRenderSmaller) {
     EXPECT_LT(QualitySettings::level(0).renderScale, 1.0f);
     EXPECT_FALSE(QualitySettings::level(0).shadows);
     EXPECT_TRUE(QualitySettings::level(5).shadows);
+}
+
+
+TEST(RendererCulling, PartsSmallerThanAPixelAreNotDrawnAndNearOnesAre) {
+    // Headless, the renderer still culls and counts what it would draw.
+    Renderer renderer;
+    Material mat(Shader::Error());
+    auto cube = MeshBuilder::Primitive("Cube");
+    RenderImage img(320, 180, 24);
+    RenderView view;  // at the origin, looking along +z, 60 degrees high: 180 px cover 1.15 m at 1 m
+    struct Case {
+        float size, distance;
+        bool drawn;
+    } cases[] = {
+        {0.2f, 10, true},    // bounds of 2.7 px radius
+        {0.2f, 20, true},    // 1.35 px
+        {0.2f, 40, false},   // 0.68 px
+        {50.0f, 500, true},  // big and far (within the draw distance)
+    };
+    for (const Case& c : cases) {
+        std::vector<RenderItem> items = {
+            {cube.get(), 0, &mat, Matrix4::TRS({0, 0, c.distance}, {}, {c.size, c.size, c.size})}};
+        renderer.Render(view, Environment{}, items, &img);
+        EXPECT_EQ(renderer.lastStats().visible, c.drawn ? 1 : 0) << c.size << " m at " << c.distance << " m";
+    }
 }
 
 }  // namespace

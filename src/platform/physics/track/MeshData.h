@@ -14,6 +14,10 @@ struct MeshData {
     struct SubMesh {
         std::string material;
         std::vector<uint32_t> indices;  // three per triangle, into the shared vertex stream
+        // Per triangle, for optional scenery (trees, rocks): a number in [0, 1) shared by the triangles of
+        // one item, so that drawing only the items below a density d keeps about that share of them.
+        // Below 0: always drawn. Empty, or shorter than the triangles: the rest are always drawn.
+        std::vector<float> rank;
     };
 
     std::vector<Vector3> positions;

@@ -36,6 +36,10 @@ struct Writer {
     CollisionMesh* road;
     CollisionMesh* ground;
     CollisionMesh* barrier;
+    // Waypoints the drawn strips use (collision always uses every one). Waypoints lie about 2 m apart
+    // so that tight bends and crests are smooth; on straights and gentle bends most of them add
+    // triangles and nothing to see. Empty: every waypoint.
+    std::vector<char> drawn;
 
     static void Collide(CollisionMesh* c, Vector3 a, Vector3 b, Vector3 d) {
         if (!c) return;
@@ -50,20 +54,25 @@ struct Writer {
         const size_t n = a.size();
         MeshData::SubMesh& sub = mesh.Sub(material);
         uint32_t first = static_cast<uint32_t>(mesh.positions.size());
+        size_t pairs = 0;
         for (size_t k = 0; k < n; ++k) {
+            if (k > 0 && drawn.size() == n && !drawn[k]) continue;
             Vector3 normal = Cross(dir[k], b[k] - a[k]).Normalized();
             float v = static_cast<float>(k) * vScale;
             mesh.AddVertex(a[k], normal, {0, v}, color);
             mesh.AddVertex(b[k], normal, {1, v}, color);
+            ++pairs;
         }
         // The seam at the start line gets its own pair so its texture coordinates do not run back.
         Vector3 seamNormal = Cross(dir[0], b[0] - a[0]).Normalized();
         uint32_t seam = mesh.AddVertex(a[0], seamNormal, {0, static_cast<float>(n) * vScale}, color);
         mesh.AddVertex(b[0], seamNormal, {1, static_cast<float>(n) * vScale}, color);
-        for (size_t k = 0; k < n; ++k) {
+        for (size_t k = 0; k < pairs; ++k) {
             uint32_t a0 = first + static_cast<uint32_t>(2 * k), b0 = a0 + 1;
-            uint32_t a1 = k + 1 < n ? a0 + 2 : seam, b1 = a1 + 1;
+            uint32_t a1 = k + 1 < pairs ? a0 + 2 : seam, b1 = a1 + 1;
             sub.indices.insert(sub.indices.end(), {a0, a1, b0, b0, a1, b1});
+        }
+        for (size_t k = 0; k < n; ++k) {
             size_t k1 = (k + 1) % n;
             Collide(col, a[k], a[k1], b[k]);
             Collide(col, b[k], a[k1], b[k1]);
@@ -197,6 +206,48 @@ void TrackModel::Builder::Geometry() {
     };
     auto half = [&](size_t k) { return wps[k].width * 0.5f; };
 
+    // Drawn waypoints: from each kept one, skip ahead while every rail point in between (centre, road
+    // edges, barrier tops) stays within a couple of centimetres of the straight run to the next kept one,
+    // and never by more than a few dozen metres (culling cells and per-vertex light stay fine-grained).
+    {
+        const float kTolerance = 0.02f, kMaxRun = 30.0f;
+        const float reach = file.barrierOffset + thick;
+        auto rail = [&](size_t k, int r) {
+            switch (r) {
+                case 0:
+                    return wps[k].position;
+                case 1:
+                    return onRoad(k, -half(k));
+                case 2:
+                    return onRoad(k, half(k));
+                case 3:
+                    return onRoad(k, -half(k) - reach) + Vector3::Up() * file.barrierHeight;
+                default:
+                    return onRoad(k, half(k) + reach) + Vector3::Up() * file.barrierHeight;
+            }
+        };
+        auto runHolds = [&](size_t from, size_t to) {  // to may be n (the start line again)
+            size_t end = to % n;
+            float span = Distance(wps[from].position, wps[end].position);
+            if (span > kMaxRun) return false;
+            for (size_t k = from + 1; k < to; ++k) {
+                float t = float(k - from) / float(to - from);
+                for (int r = 0; r < 5; ++r)
+                    if (Distance(rail(k, r), Lerp(rail(from, r), rail(end, r), t)) > kTolerance) return false;
+            }
+            return true;
+        };
+        out.drawn.assign(n, 0);
+        size_t kept = 0;
+        out.drawn[0] = 1;
+        while (kept < n) {
+            size_t next = kept + 1;
+            while (next < n && runHolds(kept, next + 1)) ++next;
+            if (next < n) out.drawn[next] = 1;
+            kept = next;
+        }
+    }
+
     // Road surface and its edge lines.
     fill([&](size_t k) { return onRoad(k, -half(k)); }, [&](size_t k) { return onRoad(k, half(k)); });
     out.Strip("road", out.road, a, b, dir, kRoad, 0.25f);
@@ -316,11 +367,22 @@ void TrackModel::Builder::Geometry() {
                         LerpF(w.position.y, baseY, Clamp01((lateral - w.width * 0.5f - off) / margin) * 0.5f);
                     if (!clearOfRoad(p, 2.5f)) continue;
                     float r = Random01(seed, i * 3 + 2);
+                    std::vector<size_t> before;
+                    for (const MeshData::SubMesh& sub : mesh.subMeshes) before.push_back(sub.indices.size());
                     if (s.kind == Kind::Trees)
                         out.Tree(p, 7.0f + 6.0f * r, r);
                     else
                         out.Box("rock", p - Vector3::Up() * 0.3f,
                                 {1.5f + 2 * r, 1.0f + 1.5f * r, 1.5f + 2.5f * r}, r * 360.0f, kRock);
+                    // Trees and rocks are optional: lower quality levels draw only a share of them.
+                    float rank = Random01(seed ^ 0x5DEECE6u, i);
+                    for (size_t m = 0; m < mesh.subMeshes.size(); ++m) {
+                        MeshData::SubMesh& sub = mesh.subMeshes[m];
+                        size_t from = (m < before.size() ? before[m] : 0) / 3, to = sub.indices.size() / 3;
+                        if (to == from) continue;
+                        sub.rank.resize(from, -1.0f);
+                        sub.rank.resize(to, rank);
+                    }
                 }
             }
             continue;

@@ -119,3 +119,58 @@ TEST(LapProgress, CountsLapsDrivingForwardButNotBackwardsOverTheLine) {
     EXPECT_EQ(p.LapsCompleted(), 2);
     EXPECT_NEAR(p.TotalDistance(), before - 30.0, 1.0);
 }
+
+TEST(TrackModel, TheDrawnRoadLeavesOutWaypointsOnlyWhereItStaysWithinTwoCentimetres) {
+    for (const char* name : test::kTrackNames) {
+        SCOPED_TRACE(name);
+        auto track = test::LoadTrack(name);
+        ASSERT_TRUE(track);
+        const auto& wps = track->Waypoints();
+        const MeshData& mesh = track->Mesh();
+        const MeshData::SubMesh* road = mesh.Find("road");
+        ASSERT_NE(road, nullptr);
+        // The road strip's vertices come in (left, right) pairs, waypoint by waypoint, then the seam pair.
+        std::vector<Vector3> centres;
+        uint32_t first = road->indices.front(), last = first;
+        for (uint32_t i : road->indices) last = std::max(last, i);
+        for (uint32_t v = first; v + 1 <= last; v += 2)
+            centres.push_back((mesh.positions[v] + mesh.positions[v + 1]) * 0.5f);
+        EXPECT_LT(centres.size(), wps.size() * 3 / 4) << "straights and gentle bends need few waypoints";
+        for (size_t k = 0; k + 1 < centres.size(); ++k)
+            ASSERT_LT(Distance(centres[k], centres[k + 1]), 31.0f) << k;
+        // Every waypoint's centre lies on the drawn road's centre line, within 2 cm (plus rounding).
+        size_t seg = 0;
+        for (size_t k = 0; k < wps.size(); ++k) {
+            auto gap = [&](size_t s) {
+                Vector3 a = centres[s], b = centres[s + 1], p = wps[k].position;
+                float t = std::clamp(Dot(p - a, b - a) / std::max(1e-6f, (b - a).SqrLength()), 0.0f, 1.0f);
+                return Distance(p, a + (b - a) * t);
+            };
+            while (seg + 2 < centres.size() && gap(seg + 1) <= gap(seg)) ++seg;
+            ASSERT_LT(gap(seg), 0.025f) << "waypoint " << k;
+        }
+        // Collision keeps every waypoint: two triangles per waypoint at least.
+        EXPECT_GE(track->CollisionMeshes()[0].indices.size() / 3, 2 * wps.size());
+    }
+}
+
+TEST(TrackModel, TreesAndRocksCarryARankForTheSceneryDensityAndLandmarksDoNot) {
+    auto track = test::LoadTrack("Track_Forest");
+    ASSERT_TRUE(track);
+    const MeshData& mesh = track->Mesh();
+    const MeshData::SubMesh* foliage = mesh.Find("foliage");
+    ASSERT_NE(foliage, nullptr);
+    ASSERT_EQ(foliage->rank.size(), foliage->indices.size() / 3);
+    int below = 0;
+    for (float r : foliage->rank) {
+        ASSERT_GE(r, 0.0f);
+        ASSERT_LT(r, 1.0f);
+        below += r < 0.5f;
+    }
+    // About half the trees below a density of one half.
+    EXPECT_NEAR(float(below) / float(foliage->rank.size()), 0.5f, 0.1f);
+    for (const char* landmark : {"road", "barrier", "building", "stand"})
+        if (const MeshData::SubMesh* sub = mesh.Find(landmark)) {
+            for (float r : sub->rank) ASSERT_LT(r, 0.0f) << landmark;
+        }
+}

@@ -1,0 +1,36 @@
+#pragma once
+// A soft dark patch on the ground under a car, drawn at the quality levels that have no sun shadows:
+// without it the cars seem to float over the road. The patch follows the ground under the car (banking,
+// kerbs, crests, from a ray down each frame) and fades out as the car leaves the ground. CarModel puts one
+// on every car it builds; a window-less run neither casts the ray nor draws.
+#include <memory>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+
+namespace chicane {
+
+class Material;
+class MeshRenderer;
+class SceneObject;
+
+class ContactShadow : public Component {
+public:
+    Vector2 size{2.0f, 4.5f};  // metres across and along the car
+    float strength = 0.6f;     // darkness at the patch's middle, 0 .. 1
+    float fadeHeight = 1.2f;   // metres above its resting height at which the patch has gone
+
+    void Start() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+private:
+    void Build();
+
+    Ref<SceneObject> patch_;
+    MeshRenderer* renderer_ = nullptr;
+    std::shared_ptr<Material> material_;
+};
+
+}  // namespace chicane
