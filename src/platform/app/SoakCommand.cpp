@@ -413,10 +413,14 @@ void SoakCommand::ChampionshipDone(Engine& engine) {
         lastChampionship_ = now;
         championshipWall_ = Time::realtimeSinceStartup() - wallBegan_;
     }
-    std::printf("soak: championship %d done (%d races): %zu objects, %zu components, heap %.1f MB (and %.1f MB freed, kept by "
-                "the allocator), resident %.1f MB (%.1f MB once the allocator gives its free pages back), its peak %.1f MB\n",
-                championshipsDone_, racesDone_, now.objects, now.components, now.heapMB, now.heapFreeMB, now.residentMB,
-                now.trimmedMB, now.peakMB);
+    if (CHICANE_ASAN)  // the sanitizer's allocator says nothing of what it keeps
+        std::printf("soak: championship %d done (%d races): %zu objects, %zu components, heap %.1f MB, resident %.1f MB, its peak %.1f MB\n",
+                    championshipsDone_, racesDone_, now.objects, now.components, now.heapMB, now.residentMB, now.peakMB);
+    else
+        std::printf("soak: championship %d done (%d races): %zu objects, %zu components, heap %.1f MB (and %.1f MB freed, kept "
+                    "by the allocator), resident %.1f MB (%.1f MB once the allocator gives its free pages back), its peak %.1f MB\n",
+                    championshipsDone_, racesDone_, now.objects, now.components, now.heapMB, now.heapFreeMB, now.residentMB,
+                    now.trimmedMB, now.peakMB);
     std::fflush(stdout);
     if (championshipsDone_ < championships_) {
         StartChampionship(engine);
@@ -463,9 +467,11 @@ bool SoakCommand::Report(const char* what, const Sample& a, const Sample& b, int
     std::printf("  %-20s %10zu %10zu %+7.1f%%\n", "components", a.components, b.components, change(double(a.components), double(b.components)));
     std::printf("  %-20s %10zu %10zu %+7.1f%%\n", "cached resources", a.resources, b.resources, change(double(a.resources), double(b.resources)));
     std::printf("  %-20s %10.1f %10.1f %+7.1f%%\n", "heap in use MB", a.heapMB, b.heapMB, change(a.heapMB, b.heapMB));
-    std::printf("  %-20s %10.1f %10.1f %+7.1f%%\n", "heap freed, kept MB", a.heapFreeMB, b.heapFreeMB, change(a.heapFreeMB, b.heapFreeMB));
+    if (!CHICANE_ASAN)
+        std::printf("  %-20s %10.1f %10.1f %+7.1f%%\n", "heap freed, kept MB", a.heapFreeMB, b.heapFreeMB, change(a.heapFreeMB, b.heapFreeMB));
     std::printf("  %-20s %10.1f %10.1f %+7.1f%%\n", "resident MB", a.residentMB, b.residentMB, change(a.residentMB, b.residentMB));
-    std::printf("  %-20s %10.1f %10.1f %+7.1f%%\n", "resident, trimmed MB", a.trimmedMB, b.trimmedMB, change(a.trimmedMB, b.trimmedMB));
+    if (!CHICANE_ASAN)
+        std::printf("  %-20s %10.1f %10.1f %+7.1f%%\n", "resident, trimmed MB", a.trimmedMB, b.trimmedMB, change(a.trimmedMB, b.trimmedMB));
     std::printf("  %-20s %10.1f %10.1f %+7.1f%%\n", "peak resident MB", a.peakMB, b.peakMB, change(a.peakMB, b.peakMB));
     std::printf("  %s\n", ok ? "level: counts and heap within 5 %" : "GREW: a count or the heap by more than 5 %");
     return ok;
