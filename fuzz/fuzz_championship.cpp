@@ -95,8 +95,15 @@ void Play(Engine& engine, const std::vector<int>& finish) {
         if (!system || c >= system->championShipData.size()) return;
         std::shared_ptr<ChampionShipData> champ = system->championShipData[c];
         RaceSetup* setup = RaceSetup::Instance();
+        if (setup) setup->trackToRace.clear();  // set again only when the track is accepted
         system->ApplyChampionShipToLevelLoad(setup, champ);
-        if (!setup || setup->trackToRace != "FuzzRace") continue;  // refused before the track was set
+        if (!setup || setup->trackToRace != "FuzzRace") {
+            // Refused before the track was set; the championship is in play all the same, and the race's
+            // next-race control calls the system without checking.
+            system->LoadNextTrack();
+            Frames(engine, 1);
+            continue;
+        }
         engine.LoadScene("FuzzRace");
         Frames(engine, 2);
         for (int race = 0; race < kRacesPerChampionship && system; ++race) {
