@@ -67,6 +67,17 @@ void MotionBlurEdge::LateUpdate() {
 }
 
 void MotionBlurEdge::OnRenderImage(RenderImage* source, RenderImage* destination) {
+    Accumulate(source);
+    Graphics::Blit(accumTexture.get(), destination);
+}
+
+RenderImage* MotionBlurEdge::OnRenderImageInPlace(RenderImage* source) {
+    // The accumulation image holds the result already: the next effect reads it, with no copy between.
+    Accumulate(source);
+    return accumTexture.get();
+}
+
+void MotionBlurEdge::Accumulate(RenderImage* source) {
     const int wi = source->width(), hi = source->height();
     if (!accumTexture || accumTexture->width() != wi || accumTexture->height() != hi) {
         accumTexture.reset();
@@ -110,7 +121,6 @@ void MotionBlurEdge::OnRenderImage(RenderImage* source, RenderImage* destination
         m.DisableKeyword("MOTIONBLUREDGE_CURVE");
 
     Graphics::Blit(source, accumTexture.get(), m);
-    Graphics::Blit(accumTexture.get(), destination);
 }
 
 void MotionBlurEdge::OnDisable() {

@@ -45,10 +45,13 @@ public:
     // the edges when the blur comes back; it is dropped here so the blur restarts from the current image.
     void LateUpdate() override;
     void OnRenderImage(RenderImage* source, RenderImage* destination) override;
+    RenderImage* OnRenderImageInPlace(RenderImage* source) override;
     void OnDisable() override;
     bool IsScreenEffect() const override;
 
 private:
+    // Mixes the new camera image into the accumulation image (made or remade at the source's size).
+    void Accumulate(RenderImage* source);
     // The debug variant fills the accumulation image with its grey ramp; leaving the debug view starts
     // the held frames again from the current image instead of fading the ramp out.
     bool accumHoldsDebug_ = false;

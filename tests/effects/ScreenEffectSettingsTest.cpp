@@ -92,7 +92,9 @@ TEST(ScreenEffectSettings, BlurSwitchedOffInPlayDropsItsHeldFramesAndRestartsFro
     QualitySettings::SetQualityLevel(3);
     cam.Step();
     ASSERT_TRUE(cam.blur->accumTexture);
-    EXPECT_EQ(RenderDevice::Stats().blits, 2) << "a fresh copy of the current frame, then the result out";
+    // A fresh copy of the current frame; the colour ramp then reads the held image itself.
+    EXPECT_EQ(RenderDevice::Stats().blits, 1);
+    EXPECT_EQ(RenderDevice::Stats().materialBlits, 2) << "the blur's mix, then the ramp";
 }
 
 TEST(NoBlurOption, TheFlagReachesTheSettings) {

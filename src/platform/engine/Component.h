@@ -57,6 +57,10 @@ public:
     virtual void OnSceneLoaded() {}
     // True for components that take part in the camera's screen effects (override OnRenderImage).
     virtual bool IsScreenEffect() const { return false; }
+    // For a screen effect followed by another: it may leave its result in an image it owns and return
+    // that image, which the next effect then reads, instead of copying it into a destination (one
+    // full-screen pass less). Null: the camera calls OnRenderImage as usual.
+    virtual RenderImage* OnRenderImageInPlace(RenderImage* source) { return nullptr; }
 
 private:
     friend class Engine;

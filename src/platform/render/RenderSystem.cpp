@@ -103,13 +103,20 @@ void RenderSystem::RenderCamera(Camera& cam, const Environment& env) {
         if (effects_.empty()) {
             Graphics::Blit(image, final);
         } else {
-            // Each effect reads the previous result; the last one writes the destination itself.
+            // Each effect reads the previous result; the last one writes the destination itself. One
+            // that is followed by another may hand over an image of its own instead of a copy.
             RenderImage* source = image;
+            bool sourceIsTemporary = false;  // a temporary of this loop, given back once read
             for (size_t i = 0; i < effects_.size(); ++i) {
                 bool last = i + 1 == effects_.size();
-                RenderImage* dest = last ? final : RenderImage::GetTemporary(w, h, 0, 1);
-                effects_[i]->OnRenderImage(source, dest);
-                if (source != image) RenderImage::ReleaseTemporary(source);
+                RenderImage* own = last ? nullptr : effects_[i]->OnRenderImageInPlace(source);
+                RenderImage* dest = own;
+                if (!own) {
+                    dest = last ? final : RenderImage::GetTemporary(w, h, 0, 1);
+                    effects_[i]->OnRenderImage(source, dest);
+                }
+                if (sourceIsTemporary) RenderImage::ReleaseTemporary(source);
+                sourceIsTemporary = !own && !last;
                 source = dest;
             }
         }
