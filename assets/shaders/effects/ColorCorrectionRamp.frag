@@ -12,7 +12,9 @@ in vec2 v_uv;
 out vec4 fragColor;
 
 void main() {
-    vec4 c = texture(_MainTex, v_uv);
+    // An explicit level: the image has no smaller levels, and the renderer then skips working out
+    // which one to use for every pixel.
+    vec4 c = textureLod(_MainTex, v_uv, 0.0);
     float last = _RampTex_TexelSize.z - 1.0;
     ivec3 column = ivec3(clamp(c.rgb + _RampOffset.rgb, 0.0, 1.0) * last + 0.5);
     fragColor = vec4(texelFetch(_RampTex, ivec2(column.r, 0), 0).r, texelFetch(_RampTex, ivec2(column.g, 0), 0).g,

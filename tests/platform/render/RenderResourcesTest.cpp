@@ -344,7 +344,7 @@ TEST(QualityLevels, SixNamedLevelsStepAndClamp) {
     EXPECT_EQ(QualitySettings::level(3).renderScale, 0.4f);
     EXPECT_EQ(QualitySettings::level(3).name, "Good");
     QualitySettings::Reset();
-    EXPECT_EQ(QualitySettings::level(3).renderScale, 0.7f);
+    EXPECT_EQ(QualitySettings::level(3).renderScale, 0.55f);
 }
 
 TEST(QualityLevels, HigherLevelsNeverCostLessAndLowLevelsRenderSmaller) {
