@@ -45,32 +45,39 @@ void ContactShadow::Build() {
     patch_ = patch;
 }
 
+std::optional<ContactShadow::Placement> ContactShadow::Place(const PhysicsWorld& world, Vector3 centre,
+                                                             Vector3 forward, const PhysicsBody* self,
+                                                             float fadeHeight) {
+    fadeHeight = std::max(0.01f, fadeHeight);
+    RaycastHit hit;
+    if (!world.CastWheelRay(centre + Vector3::Up() * 0.5f, centre - Vector3::Up() * fadeHeight, &hit, self))
+        return std::nullopt;
+    Vector3 n = hit.normal.SqrLength() > 0 ? hit.normal.Normalized() : Vector3::Up();
+    float above = std::max(0.0f, Dot(centre - hit.point, n));
+    float fade = std::clamp(1.0f - above / fadeHeight, 0.0f, 1.0f);
+    Vector3 along = forward - n * Dot(forward, n);
+    if (along.SqrLength() < 1e-6f) along = Cross(n, Vector3::Right());
+    // A few centimetres up, so the road never pokes through it at a distance.
+    return Placement{hit.point + n * 0.04f, Quaternion::LookRotation(along, n), fade};
+}
+
 void ContactShadow::LateUpdate() {
     SceneObject* patch = patch_.get();
     if (!patch || !renderer_) return;
-    bool wanted = !QualitySettings::Current().shadows;
     PhysicsSystem* physics = PhysicsSystem::Get();
-    RaycastHit hit;
-    const Transform& t = transform();
-    Vector3 centre = t.position();
-    PhysicsBody* self = nullptr;
-    if (auto* rb = GetComponent<RigidBody>()) self = rb->body();
-    bool onGround = wanted && physics &&
-                    physics->world().CastWheelRay(centre + Vector3::Up() * 0.5f,
-                                                  centre - Vector3::Up() * (fadeHeight + 0.5f), &hit, self);
-    if (!onGround) {
+    std::optional<Placement> place;
+    if (!QualitySettings::Current().shadows && physics) {
+        PhysicsBody* self = nullptr;
+        if (auto* rb = GetComponent<RigidBody>()) self = rb->body();
+        place = Place(physics->world(), transform().position(), transform().forward(), self, fadeHeight);
+    }
+    if (!place || place->fade <= 0) {
         renderer_->SetEnabled(false);
         return;
     }
-    float above = std::max(0.0f, Dot(centre - hit.point, hit.normal));
-    float fade = std::clamp(1.0f - above / std::max(0.01f, fadeHeight), 0.0f, 1.0f);
-    Vector3 n = hit.normal.SqrLength() > 0 ? hit.normal.Normalized() : Vector3::Up();
-    Vector3 along = t.forward() - n * Dot(t.forward(), n);
-    if (along.SqrLength() < 1e-6f) along = Cross(n, Vector3::Right());
-    // A few centimetres up, so the road never pokes through it at a distance.
-    patch->transform.SetPositionAndRotation(hit.point + n * 0.04f, Quaternion::LookRotation(along, n));
-    material_->SetColor(Color{0, 0, 0, strength * fade});
-    renderer_->SetEnabled(fade > 0);
+    patch->transform.SetPositionAndRotation(place->position, place->rotation);
+    material_->SetColor(Color{0, 0, 0, strength * place->fade});
+    renderer_->SetEnabled(true);
 }
 
 void ContactShadow::OnDestroy() {

@@ -5,7 +5,9 @@
 #include "RacingTestSupport.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/vehicle/VehicleSim.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/racing/CarDamage.h"
+#include "platform/racing/ContactShadow.h"
 #include "platform/racing/CarDrivetrain.h"
 #include "platform/racing/CarVisuals.h"
 #include "platform/racing/CarWheel.h"
@@ -161,6 +163,28 @@ TEST_F(CarTest, ACrashIntoAWallDamagesTheCar) {
     EXPECT_GT(in->damage()->totalDamage(), 20.0f);
     in->damage()->Repair();
     EXPECT_EQ(in->damage()->totalDamage(), 0.0f);
+}
+
+TEST_F(CarTest, TheContactShadowLiesOnTheGroundUnderTheCarAndFadesAsItRises) {
+    ASSERT_NE(car->GetComponent<ContactShadow>(), nullptr) << "every built car has one";
+    const PhysicsWorld& physics = PhysicsSystem::Get()->world();
+    const PhysicsBody* self = car->GetComponent<RigidBody>()->body();
+    Vector3 forward = Quaternion::Euler({0, 30, 0}) * Vector3::Forward();
+    struct Case {
+        float height;  // of the car's ground level above the ground
+        bool placed;
+        float fade;
+    } cases[] = {{0.0f, true, 1.0f}, {0.6f, true, 0.5f}, {1.1f, true, 0.083f}, {3.0f, false, 0.0f}};
+    for (const Case& c : cases) {
+        auto p = ContactShadow::Place(physics, {1, c.height, 2}, forward, self, 1.2f);
+        ASSERT_EQ(p.has_value(), c.placed) << c.height;
+        if (!p) continue;
+        EXPECT_NEAR(p->position.y, 0.04f, 1e-3f) << "just above the ground, whatever the height";
+        EXPECT_NEAR(p->position.x, 1.0f, 1e-3f);
+        EXPECT_NEAR(p->fade, c.fade, 0.01f) << c.height;
+        EXPECT_GT(Dot(p->rotation * Vector3::Forward(), forward), 0.999f) << "turned with the car";
+        EXPECT_GT((p->rotation * Vector3::Up()).y, 0.999f) << "flat on flat ground";
+    }
 }
 
 }  // namespace
