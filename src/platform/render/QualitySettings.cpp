@@ -15,8 +15,8 @@ const std::vector<QualitySettings::Level>& Shipped() {
     static const std::vector<QualitySettings::Level> levels = {
         {"Fastest", 0.5f, 1, false, 0, false, 0, 0.25f, 300, false},
         {"Fast", 0.5f, 1, false, 0, false, 0, 0.4f, 400, false},
-        {"Simple", 0.55f, 1, false, 0, false, 0, 0.55f, 450, false},
-        {"Good", 0.55f, 1, false, 0, false, 0, 0.7f, 500, false},
+        {"Simple", 0.55f, 1, false, 0, false, 0, 0.5f, 420, false},
+        {"Good", 0.55f, 1, false, 0, false, 0, 0.6f, 450, false},
         {"Beautiful", 1.0f, 2, true, 2048, true, 70, 1.0f, 1200, true},
         {"Fantastic", 1.0f, 4, true, 2048, true, 100, 1.0f, 2000, true},
     };
