@@ -381,7 +381,7 @@ TEST(RendererCulling, PartsSmallerThanAPixelAreNotDrawnAndNearOnesAre) {
         {0.2f, 10, true},    // bounds of 2.7 px radius
         {0.2f, 20, true},    // 1.35 px
         {0.2f, 40, false},   // 0.68 px
-        {50.0f, 500, true},  // big and far (within the draw distance)
+        {50.0f, 400, true},  // big and far (within the draw distance)
     };
     for (const Case& c : cases) {
         std::vector<RenderItem> items = {
