@@ -134,7 +134,8 @@ int RunChicane(int argc, char** argv) {
         }
         std::vector<double> frameMs;
         std::vector<RenderDevice::FrameStats> frameWork;
-        double cpuAtTenth = 0, cpuAtEnd = 0;  // process CPU seconds (all threads, the renderer's too)
+        // Process CPU seconds (all threads, the renderer's too) over the frames the figures keep.
+        double cpuAtTenth = ProcessCpuSeconds(), cpuAtEnd = 0;
         double wall0 = Time::realtimeSinceStartup();
         double last = wall0;
         while (!ctx.stop && !Application::quitRequested()) {
@@ -158,11 +159,11 @@ int RunChicane(int argc, char** argv) {
                 frameMs.push_back((Time::realtimeSinceStartup() - f0) * 1000.0);
                 frameWork.push_back(RenderDevice::Stats());
                 if (frameMs.size() == static_cast<size_t>(benchFrames / 10)) cpuAtTenth = ProcessCpuSeconds();
-                cpuAtEnd = ProcessCpuSeconds();
             }
             ++ctx.framesRun;
             for (auto& e : exts) e->AfterFrame(ctx);
         }
+        if (benchFrames > 0) cpuAtEnd = ProcessCpuSeconds();
         ctx.wallSeconds = Time::realtimeSinceStartup() - wall0;
         for (auto& e : exts) e->Finish(ctx);
         if (ctx.headless) {

@@ -23,7 +23,9 @@ CHICANE_COMPONENT(ContactShadow) {
 }
 
 void ContactShadow::Start() {
-    if (RenderDevice::IsAvailable()) Build();
+    if (!RenderDevice::IsAvailable()) return;
+    body_ = GetComponent<RigidBody>();
+    Build();
 }
 
 void ContactShadow::Build() {
@@ -67,8 +69,7 @@ void ContactShadow::LateUpdate() {
     PhysicsSystem* physics = PhysicsSystem::Get();
     std::optional<Placement> place;
     if (!QualitySettings::Current().shadows && physics) {
-        PhysicsBody* self = nullptr;
-        if (auto* rb = GetComponent<RigidBody>()) self = rb->body();
+        PhysicsBody* self = body_.get() ? body_->body() : nullptr;
         place = Place(physics->world(), transform().position(), transform().forward(), self, fadeHeight);
     }
     if (!place || place->fade <= 0) {

@@ -16,6 +16,7 @@ class Material;
 class MeshRenderer;
 class PhysicsBody;
 class PhysicsWorld;
+class RigidBody;
 class SceneObject;
 
 class ContactShadow : public Component {
@@ -43,6 +44,7 @@ private:
     void Build();
 
     Ref<SceneObject> patch_;
+    Ref<RigidBody> body_;  // the car's own, which the ray down passes through
     MeshRenderer* renderer_ = nullptr;
     std::shared_ptr<Material> material_;
 };

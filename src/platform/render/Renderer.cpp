@@ -161,8 +161,8 @@ void Renderer::Render(const RenderView& view, const Environment& env, const std:
         Vector3 out{std::max(std::fabs(d.x) - wb.extents.x, 0.0f), std::max(std::fabs(d.y) - wb.extents.y, 0.0f),
                     std::max(std::fabs(d.z) - wb.extents.z, 0.0f)};
         float nearSq = out.SqrLength();
-        float radius = wb.extents.Length();
-        if (radius * pixelsPerMetre < kMinPixelRadius * std::sqrt(nearSq)) continue;
+        float screenRadius = wb.extents.Length() * pixelsPerMetre;  // pixels at one metre
+        if (screenRadius * screenRadius < kMinPixelRadius * kMinPixelRadius * nearSq) continue;
         float dist = it.material->renderQueue() >= RenderState::kTransparent ? Dot(d, fwd) : nearSq;
         visible_.push_back({&it, shader, nullptr, it.material->renderQueue(), dist});
     }
