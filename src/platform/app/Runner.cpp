@@ -17,6 +17,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/render/RenderSystem.h"
 
 namespace chicane {
 namespace {
@@ -46,6 +47,8 @@ int RunChicane(int argc, char** argv) {
     std::string windowSize, screenshot;
     bool fullscreen = false, noVsync = false;
     int64_t benchFrames = -1;
+    bool fixedScale = false;
+    std::string benchToggle;
     app.add_flag("--headless", headless, "Run without a window (as fast as it can, not in real time)");
     app.add_option("--scene", ctx.startScene, "Scene to start in")->capture_default_str();
     app.add_option("--frames", frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
@@ -60,6 +63,12 @@ int RunChicane(int argc, char** argv) {
     app.add_option("--screenshot", screenshot, "Write the last frame to this PNG file (with --frames N)");
     app.add_option("--bench-frames", benchFrames, "Run N frames and print frame-time figures")
         ->check(CLI::PositiveNumber);
+    app.add_flag("--fixed-scale", fixedScale,
+                 "Keep the quality level's render scale (by default a slow machine lowers it to hold 60 fps)");
+    app.add_option("--bench-toggle", benchToggle,
+                   "With --bench-frames: switch the screen effects off every other 20 frames and print both "
+                   "figures (the render scale stays fixed)")
+        ->check(CLI::IsMember({"effects"}));
 
     std::vector<std::unique_ptr<RunnerExtension>> exts;
     for (auto& make : Makers()) exts.push_back(make());
@@ -121,6 +130,9 @@ int RunChicane(int argc, char** argv) {
                 if (ctx.frameLimit < 0 && ctx.secondsLimit < 0) ctx.secondsLimit = 30;
             } else {
                 AudioSystem::Init();
+                // The window's frames are the ones whose rate matters; comparisons need one scale.
+                RenderSystem::ScaleController().SetVsync(wopts.vsync);
+                RenderSystem::ScaleController().SetEnabled(!fixedScale && benchToggle.empty());
             }
         }
         Engine engine;
@@ -134,6 +146,12 @@ int RunChicane(int argc, char** argv) {
         }
         std::vector<double> frameMs;
         std::vector<RenderDevice::FrameStats> frameWork;
+        std::vector<float> frameScale;
+        // --bench-toggle: frames with the effects on and off, in alternating blocks, so that both see
+        // the same machine (a shared machine drifts by more than the effects cost between two runs).
+        constexpr int kToggleBlock = 20;
+        std::vector<double> toggledMs[2];
+        auto toggledOff = [&] { return !benchToggle.empty() && (ctx.framesRun / kToggleBlock) % 2 == 1; };
         // Process CPU seconds (all threads, the renderer's too) over the frames the figures keep.
         double cpuAtTenth = ProcessCpuSeconds(), cpuAtEnd = 0;
         double wall0 = Time::realtimeSinceStartup();
@@ -151,6 +169,7 @@ int RunChicane(int argc, char** argv) {
                 bool lastFrame = ctx.frameLimit >= 0 && ctx.framesRun + 1 >= ctx.frameLimit;
                 if (lastFrame && !screenshot.empty()) window.RequestScreenshot(screenshot);
             }
+            if (!benchToggle.empty()) RenderSystem::SuppressScreenEffects(toggledOff());
             double f0 = Time::realtimeSinceStartup();
             engine.Frame(dt);
             if (!ctx.headless) window.Present();
@@ -158,12 +177,17 @@ int RunChicane(int argc, char** argv) {
             if (benchFrames > 0) {
                 frameMs.push_back((Time::realtimeSinceStartup() - f0) * 1000.0);
                 frameWork.push_back(RenderDevice::Stats());
+                frameScale.push_back(RenderSystem::ScaleController().scale());
+                // The first frame of each block still holds the other setting's images; leave it out.
+                if (!benchToggle.empty() && ctx.framesRun % kToggleBlock != 0 && ctx.framesRun >= benchFrames / 10)
+                    toggledMs[toggledOff() ? 1 : 0].push_back(frameMs.back());
                 if (frameMs.size() == static_cast<size_t>(benchFrames / 10)) cpuAtTenth = ProcessCpuSeconds();
             }
             ++ctx.framesRun;
             for (auto& e : exts) e->AfterFrame(ctx);
         }
         if (benchFrames > 0) cpuAtEnd = ProcessCpuSeconds();
+        RenderSystem::SuppressScreenEffects(false);
         ctx.wallSeconds = Time::realtimeSinceStartup() - wall0;
         for (auto& e : exts) e->Finish(ctx);
         if (ctx.headless) {
@@ -192,6 +216,21 @@ int RunChicane(int argc, char** argv) {
             std::printf("per frame: %d draw calls, %d triangles, %d shadow draw calls, %d blits, %.2f ms CPU\n",
                         med(&FS::drawCalls), med(&FS::triangles), med(&FS::shadowDrawCalls),
                         med(&FS::blits) + med(&FS::materialBlits), cpuMs);
+            std::vector<float> sc(frameScale.begin() + static_cast<long>(frameScale.size() / 10), frameScale.end());
+            std::sort(sc.begin(), sc.end());
+            if (!sc.empty() && !ctx.headless)
+                std::printf("render scale: median %.2f, least %.2f, most %.2f (%s)\n", sc[sc.size() / 2], sc.front(),
+                            sc.back(), RenderSystem::ScaleController().enabled() ? "adapting" : "fixed");
+            if (!benchToggle.empty() && !toggledMs[0].empty() && !toggledMs[1].empty()) {
+                double m[2];
+                for (int i = 0; i < 2; ++i) {
+                    std::sort(toggledMs[i].begin(), toggledMs[i].end());
+                    m[i] = toggledMs[i][toggledMs[i].size() / 2];
+                }
+                std::printf("effects on: median %.2f ms over %zu frames; effects off: median %.2f ms over %zu frames; "
+                            "on costs %+.1f %%\n",
+                            m[0], toggledMs[0].size(), m[1], toggledMs[1].size(), (m[0] / m[1] - 1.0) * 100.0);
+            }
         }
         if (!screenshot.empty() && ctx.headless) std::fprintf(stderr, "chicane: no window, so no screenshot\n");
         rc = ctx.exitCode;

@@ -46,19 +46,22 @@ void Graphics::Blit(Texture* source, RenderImage* destination) {
         Log::Error("Graphics::Blit: the screen cannot be a source");
         return;
     }
-    // Image to single-sampled image: a framebuffer copy, cheaper than a draw on software renderers.
+    // Image to single-sampled image of the same size: a framebuffer copy, cheaper than a draw on software
+    // renderers. A stretch (the render-scaled image to the window) is the other way round there: the
+    // copy's filtered path costs about a millisecond more at 1280x720 than the full-screen draw.
     if (srcImage && destination->antiAliasing() == 1 && srcImage->Create() && destination->Create()) {
-        GLuint readFbo = srcImage->ReadFramebuffer();
         destination->BindAsTarget();  // sets the viewport we copy into
         GLint vp[4];
         glGetIntegerv(GL_VIEWPORT, vp);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo);
         bool sameSize = vp[2] == srcImage->width() && vp[3] == srcImage->height();
-        glBlitFramebuffer(0, 0, srcImage->width(), srcImage->height(), vp[0], vp[1], vp[0] + vp[2], vp[1] + vp[3],
-                          GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        GLState::InvalidateFramebuffer();
-        return;
+        if (sameSize) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, srcImage->ReadFramebuffer());
+            glBlitFramebuffer(0, 0, srcImage->width(), srcImage->height(), vp[0], vp[1], vp[0] + vp[2], vp[1] + vp[3],
+                              GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+            GLState::InvalidateFramebuffer();
+            return;
+        }
     }
     static std::shared_ptr<Shader> copy;
     static uint64_t copyGen = 0;

@@ -21,6 +21,9 @@ public:
         float sceneryDensity;  // share of optional scenery (trees, buildings, crowds) to place, 0 .. 1
         float drawDistance;    // metres; objects beyond are not drawn and the far plane is clamped to it
         bool pixelLighting;    // highlights and reflections worked out per pixel, not per vertex
+        // The least render scale a slow machine may fall back to, to hold its frame rate in the window
+        // (0, or at least renderScale: always renderScale).
+        float minRenderScale = 0;
     };
 
     static constexpr int kLevelCount = 6;

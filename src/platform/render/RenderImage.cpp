@@ -126,11 +126,16 @@ void RenderImage::BindAsTarget() {
 
 void RenderImage::ResolveIfNeeded() {
     if (!needsResolve_ || !msaaFbo_ || Stale()) return;
+    // A pass samples its source after binding its target: put the target back, or the pass would draw
+    // into whatever the resolve left bound.
+    GLint draw = 0, read = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    GLState::InvalidateFramebuffer();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
     needsResolve_ = false;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Input.h"
 #include "platform/engine/StaticState.h"
+#include "platform/engine/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Material.h"
@@ -19,6 +20,7 @@
 namespace chicane {
 
 namespace {
+bool gEffectsSuppressed = false;
 [[maybe_unused]] const bool kHooked = [] {
     Engine::AddStartupHook([](Engine& e) { e.Service<RenderSystem>(); });
     return true;
@@ -26,11 +28,28 @@ namespace {
 [[maybe_unused]] const bool kReset = RegisterStaticReset([] {
     QualitySettings::Reset();
     QualitySettings::Changed().Clear();
+    RenderSystem::ScaleController() = RenderScaleController();
+    gEffectsSuppressed = false;
     Shader::ResetGlobals();
 });
 }  // namespace
 
-void RenderSystem::FrameBegin() { RenderDevice::BeginFrame(); }
+RenderScaleController& RenderSystem::ScaleController() {
+    static RenderScaleController c;
+    return c;
+}
+
+void RenderSystem::SuppressScreenEffects(bool on) { gEffectsSuppressed = on; }
+
+void RenderSystem::FrameBegin() {
+    RenderDevice::BeginFrame();
+    const QualitySettings::Level& q = QualitySettings::Current();
+    RenderScaleController& c = ScaleController();
+    c.SetRange(std::clamp(q.minRenderScale, 0.0f, 1.0f), std::clamp(q.renderScale, 0.25f, 1.0f));
+    double now = Time::realtimeSinceStartup();
+    if (lastFrameBegin_ >= 0) c.AddFrame(now - lastFrameBegin_);
+    lastFrameBegin_ = now;
+}
 
 void RenderSystem::FrameEnd() { RenderImage::CollectTemporaries(); }
 
@@ -84,7 +103,8 @@ void RenderSystem::RenderCamera(Camera& cam, const Environment& env) {
     bool partial = px != 0 || py != 0 || pw != final->width() || ph != final->height();
 
     cam.CollectScreenEffects(effects_);
-    float scale = toScreen ? std::clamp(q.renderScale, 0.25f, 1.0f) : 1.0f;
+    if (gEffectsSuppressed) effects_.clear();
+    float scale = toScreen ? std::clamp(ScaleController().scale(), 0.25f, 1.0f) : 1.0f;
     int samples = toScreen ? q.antiAliasing : 1;
     int w = std::max(1, int(std::lround(pw * scale))), h = std::max(1, int(std::lround(ph * scale)));
     lastW_ = w;

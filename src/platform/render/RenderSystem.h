@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/render/RenderScaleController.h"
 #include "platform/render/Renderer.h"
 
 namespace chicane {
@@ -21,6 +22,12 @@ public:
     void FrameEnd() override;
 
     Renderer& renderer() { return renderer_; }
+    // The adaptive render scale. Off unless the window's frame loop turns it on; every frame it is given
+    // the current level's range and the wall time since the previous frame began.
+    static RenderScaleController& ScaleController();
+    // Benchmarks: while set, cameras render without their screen effects (the image is stretched to the
+    // screen as it is), so that the effects' cost can be measured in one run.
+    static void SuppressScreenEffects(bool on);
     // Cameras rendered in the last frame.
     int camerasRendered() const { return camerasRendered_; }
     // Size of the last camera's image (the render-scaled size when it went through an off-screen image).
@@ -37,6 +44,7 @@ private:
     std::vector<RenderItem> items_;
     int camerasRendered_ = 0;
     int lastW_ = 0, lastH_ = 0;
+    double lastFrameBegin_ = -1;
 };
 
 }  // namespace chicane

@@ -162,6 +162,15 @@ TEST(GLImages, TexturesUploadTheirPixelsUprightAndApplyMakesChangesVisible) {
     RenderImage big(16, 16);
     Graphics::Blit(&msaa, &big);
     EXPECT_TRUE(Near(Read(big).at(15, 15), {0, 0, 255, 255}));
+
+    // A pass through a material whose source still needs its resolve draws into its own target, not into
+    // whatever the resolve bound (screen effects on a multisampled camera image).
+    Graphics::Clear(&msaa, Color{0, 1, 0, 1});
+    RenderImage same(8, 8);
+    Graphics::Clear(&same, Color{1, 0, 0, 1});
+    Material copy(Shader::Find("blit"));
+    Graphics::Blit(&msaa, &same, copy);
+    EXPECT_TRUE(Near(Read(same).at(4, 4), {0, 255, 0, 255}));
 }
 
 TEST(GLImages, MaterialDrawsBindTheSourceAsMainTexAndCanMixIntoTheDestination) {
