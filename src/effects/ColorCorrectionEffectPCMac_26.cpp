@@ -5,6 +5,7 @@
 #include "platform/engine/Registry.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Material.h"
+#include "platform/render/RenderDevice.h"
 #include "platform/render/RenderImage.h"
 #include "platform/render/Shader.h"
 #include "platform/render/Texture2D.h"
@@ -33,6 +34,20 @@ void ColorCorrectionEffectPCMac_26::OnRenderImage(RenderImage* source, RenderIma
     Material& m = *material();
     m.SetTexture(rampTex, ramp);
     m.SetVector(rampOffset, Vector4{rampOffsetR, rampOffsetG, rampOffsetB, 0});
+    // Ramps that fit the shader's uniform row are read from there; a device that cannot hold the row
+    // (few uniforms) keeps the texture lookups.
+    static constexpr int kRowColumns = 256;
+    bool row = ramp && ramp->width() <= kRowColumns && !rowRefused_;
+    if (row != m.IsKeywordEnabled(kRowKeyword)) {
+        if (row)
+            m.EnableKeyword(kRowKeyword);
+        else
+            m.DisableKeyword(kRowKeyword);
+    }
+    if (row && RenderDevice::IsAvailable() && m.shader() && !m.shader()->Program(m.keywordIds())) {
+        rowRefused_ = true;
+        m.DisableKeyword(kRowKeyword);
+    }
     if (ramp)
         Graphics::Blit(source, destination, m);
     else

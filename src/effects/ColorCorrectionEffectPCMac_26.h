@@ -28,6 +28,12 @@ public:
     // A missing ramp lets the picture through unchanged rather than grading it with nothing.
     void OnRenderImage(RenderImage* source, RenderImage* destination) override;
     bool IsScreenEffect() const override;
+
+    // Set on the material while the ramp is read from the shader's uniform row instead of the texture.
+    static constexpr const char* kRowKeyword = "COLORRAMP_ROW";
+
+private:
+    bool rowRefused_ = false;  // the device could not build the row variant
 };
 
 }  // namespace chicane

@@ -147,26 +147,38 @@ TEST_F(RenderedEffects, RampLooksEachChannelUpInTheRampImageShiftedByItsOffset) 
         c->cam->drawSky = false;
         c->cam->backgroundColor = {0.2f, 0.5f, 0.85f, 1};
     }
+    // Up to 256 columns the ramp is read from the shader's uniform row, wider ones from the texture.
+    auto wide = std::make_shared<Texture2D>(300, 1);
+    for (int x = 0; x < 300; ++x) {
+        uint8_t v = uint8_t(255 - x * 255 / 299);
+        wide->SetPixel32(x, 0, {v, uint8_t(x % 256), uint8_t(255 - v / 2), 255});
+    }
+    wide->Apply();
     struct Case {
         const char* ramp;
         Vector3 offset;
-    } cases[] = {{"Textures/Ramps/Neutral", {0, 0, 0}},
-                 {"Textures/Ramps/Warm", {0, 0, 0}},
-                 {"Textures/Ramps/Warm", {0.1f, -0.3f, 0.5f}}};
+        bool row;
+    } cases[] = {{"Textures/Ramps/Neutral", {0, 0, 0}, true},
+                 {"Textures/Ramps/Warm", {0, 0, 0}, true},
+                 {"Textures/Ramps/Warm", {0.1f, -0.3f, 0.5f}, true},
+                 {nullptr, {0, 0.05f, 0}, false},
+                 {"Textures/Ramps/Neutral", {0, 0, 0}, true}};
     auto* effect = graded.AddRamp(cases[0].ramp);
     for (const Case& k : cases) {
-        effect->textureRampPC = Resources::Load<Texture2D>(k.ramp);
+        effect->textureRampPC = k.ramp ? Resources::Load<Texture2D>(k.ramp) : wide;
         ASSERT_TRUE(effect->textureRampPC) << k.ramp;
         effect->rampOffsetR = k.offset.x, effect->rampOffsetG = k.offset.y, effect->rampOffsetB = k.offset.z;
         world.Step(1, kStep);
+        EXPECT_EQ(effect->material()->IsKeywordEnabled(ColorCorrectionEffectPCMac_26::kRowKeyword), k.row);
         Color in = Read(*raw.image).At(32, 32), out = Read(*graded.image).At(32, 32);
-        // The shader's lookup: value + offset, clamped, onto the texel centres of the 256 columns.
+        // The shader's lookup: value + offset, clamped, onto the texel centres of the columns.
+        float columns = float(effect->textureRampPC->width());
         auto look = [&](float v, float off) {
-            float u = (std::clamp(v + off, 0.0f, 1.0f) * 255 + 0.5f) / 256;
+            float u = (std::round(std::clamp(v + off, 0.0f, 1.0f) * (columns - 1)) + 0.5f) / columns;
             return effect->textureRampPC->GetPixelBilinear(u, 0.5f);
         };
         Color want{look(in.r, k.offset.x).r, look(in.g, k.offset.y).g, look(in.b, k.offset.z).b, 1};
-        ExpectColor(out, want, 2.0f / 255, std::string(k.ramp));
+        ExpectColor(out, want, 2.0f / 255, std::string(k.ramp ? k.ramp : "300 columns"));
     }
 }
 

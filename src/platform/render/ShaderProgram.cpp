@@ -2,6 +2,8 @@
 
 #include "platform/render/ShaderProgram.h"
 
+#include "platform/render/Texture2D.h"
+
 #include "platform/render/GLState.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderDevice.h"
@@ -105,6 +107,11 @@ std::unique_ptr<ShaderProgram> ShaderProgram::Build(const std::string& vs, const
         constexpr std::string_view kTexel = "_TexelSize";
         if (name.size() > kTexel.size() && name.ends_with(kTexel))
             u.texelOf = ShaderGlobals::Id(std::string_view(name).substr(0, name.size() - kTexel.size()));
+        constexpr std::string_view kRow = "_Row";
+        if (type == GL_FLOAT_VEC4 && name.size() > kRow.size() && name.ends_with(kRow)) {
+            u.rowOf = ShaderGlobals::Id(std::string_view(name).substr(0, name.size() - kRow.size()));
+            u.count = std::max(1, int(size));
+        }
         prog->uniforms_.push_back(u);
     }
     return prog;
@@ -133,7 +140,7 @@ void ShaderProgram::Apply(const Shader& shader, const Material* mat, Texture* ma
         return nullptr;
     };
 
-    for (const Uniform& u : uniforms_) {
+    for (Uniform& u : uniforms_) {
         if (u.unit >= 0) {
             // Units are shared by every program: bind on every apply.
             glActiveTexture(GL_TEXTURE0 + u.unit);
@@ -149,6 +156,25 @@ void ShaderProgram::Apply(const Shader& shader, const Material* mat, Texture* ma
             Texture* t = textureOf(u.texelOf);
             Vector4 ts = t ? t->TexelSize() : Vector4{1, 1, 1, 1};
             glUniform4f(u.location, ts.x, ts.y, ts.z, ts.w);
+            continue;
+        }
+        if (u.rowOf >= 0) {
+            // A texture's bottom row as uniform values: a lookup table a shader indexes without a texture
+            // fetch per pixel (software renderers pay dearly for those). Texels past the row repeat the
+            // last one; without a CPU image the row is white.
+            auto* t = dynamic_cast<const Texture2D*>(textureOf(u.rowOf));
+            uint64_t version = t ? t->appliedVersion() : 0;
+            if (u.rowTexture == t && u.rowVersion == version && t) continue;
+            std::vector<float> row(size_t(u.count) * 4, 1.0f);
+            if (t)
+                for (int x = 0; x < u.count; ++x) {
+                    Color c = t->GetPixel(std::min(x, t->width() - 1), 0);
+                    float* o = &row[size_t(x) * 4];
+                    o[0] = c.r, o[1] = c.g, o[2] = c.b, o[3] = c.a;
+                }
+            glUniform4fv(u.location, u.count, row.data());
+            u.rowTexture = t;
+            u.rowVersion = version;
             continue;
         }
         if (valuesCurrent) continue;

@@ -39,6 +39,11 @@ private:
         unsigned type;
         int unit;     // samplers: texture unit
         int texelOf;  // "<tex>_TexelSize": property id of the texture, else -1
+        int rowOf = -1;  // "<tex>_Row[n]": property id of the texture whose bottom row it holds, else -1
+        int count = 1;   // array size
+        // What the row uniform holds now, so that it is sent again only when the texture changes.
+        const Texture* rowTexture = nullptr;
+        uint64_t rowVersion = 0;
     };
     std::vector<Uniform> uniforms_;
     unsigned id_ = 0;

@@ -124,7 +124,9 @@ void Texture2D::Resize(int width, int height) {
 }
 
 void Texture2D::Apply() {
-    ++appliedVersion_;
+    // Unique across textures, so a copy keyed by it cannot mistake a new texture at an old address.
+    static uint64_t applies = 0;
+    appliedVersion_ = ++applies;
     if (RenderDevice::IsAvailable()) Upload();
 }
 

@@ -53,6 +53,9 @@ public:
     // that the pixels are final; they are uploaded if a device appears later.
     void Apply();
     bool mipmaps() const { return mipmaps_; }
+    // A new number at every Apply(), never given to another texture (0 before the first): tells users of
+    // a copy of the pixels when to take a new one.
+    uint64_t appliedVersion() const { return appliedVersion_; }
 
     bool BindForSampling() override;
 
