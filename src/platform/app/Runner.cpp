@@ -100,6 +100,10 @@ int RunChicane(int argc, char** argv) {
     wopts.fullscreen = fullscreen;
     wopts.vsync = !noVsync && benchFrames < 0;
     if (benchFrames > 0 && frames < 0) frames = benchFrames;
+    if (!benchToggle.empty() && benchFrames <= 0) {
+        std::cerr << "--bench-toggle needs --bench-frames N\n" << std::flush;
+        return 2;
+    }
     ctx.headless = headless;
     ctx.dt = static_cast<float>(dt);
     ctx.frameLimit = frames;
