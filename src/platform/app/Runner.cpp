@@ -135,7 +135,7 @@ int RunChicane(int argc, char** argv) {
             } else {
                 AudioSystem::Init();
                 // The window's frames are the ones whose rate matters; comparisons need one scale.
-                RenderSystem::ScaleController().SetVsync(wopts.vsync);
+                RenderSystem::ScaleController().SetVsync(window.vsync());
                 RenderSystem::ScaleController().SetEnabled(!fixedScale && benchToggle.empty());
             }
         }

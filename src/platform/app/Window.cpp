@@ -83,6 +83,8 @@ void Window::SetVsync(bool on) {
     if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0 && on) Log::Warning("Window: vsync is not available here");
 }
 
+bool Window::vsync() const { return context_ && SDL_GL_GetSwapInterval() != 0; }
+
 void Window::RefreshSize() {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);

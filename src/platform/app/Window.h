@@ -52,6 +52,8 @@ public:
     int drawableHeight() const { return drawH_; }
     bool focused() const { return focused_; }
     void SetVsync(bool on);
+    // True while presenting waits for the display's refresh (asked for and granted by the driver).
+    bool vsync() const;
 
     // Every SDL event is offered here first (the GUI backend takes its own); return true to swallow it.
     std::function<bool(const SDL_Event&)> onEvent;

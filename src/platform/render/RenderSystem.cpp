@@ -45,7 +45,8 @@ void RenderSystem::FrameBegin() {
     RenderDevice::BeginFrame();
     const QualitySettings::Level& q = QualitySettings::Current();
     RenderScaleController& c = ScaleController();
-    c.SetRange(std::clamp(q.minRenderScale, 0.0f, 1.0f), std::clamp(q.renderScale, 0.25f, 1.0f));
+    float most = std::clamp(q.renderScale, 0.25f, 1.0f);
+    c.SetRange(q.minRenderScale > 0 ? std::clamp(q.minRenderScale, 0.25f, most) : most, most);
     double now = Time::realtimeSinceStartup();
     if (lastFrameBegin_ >= 0) c.AddFrame(now - lastFrameBegin_);
     lastFrameBegin_ = now;
