@@ -38,14 +38,13 @@ void ColorCorrectionEffectPCMac_26::OnRenderImage(RenderImage* source, RenderIma
     // (few uniforms) keeps the texture lookups.
     static constexpr int kRowColumns = 256;
     bool row = ramp && ramp->width() <= kRowColumns && !rowRefused_;
-    if (row != m.IsKeywordEnabled(kRowKeyword)) {
-        if (row)
-            m.EnableKeyword(kRowKeyword);
-        else
+    if (row && !m.IsKeywordEnabled(kRowKeyword)) {
+        m.EnableKeyword(kRowKeyword);
+        if (RenderDevice::IsAvailable() && m.shader() && !m.shader()->Program(m.keywordIds())) {
+            rowRefused_ = true;
             m.DisableKeyword(kRowKeyword);
-    }
-    if (row && RenderDevice::IsAvailable() && m.shader() && !m.shader()->Program(m.keywordIds())) {
-        rowRefused_ = true;
+        }
+    } else if (!row && m.IsKeywordEnabled(kRowKeyword)) {
         m.DisableKeyword(kRowKeyword);
     }
     if (ramp)

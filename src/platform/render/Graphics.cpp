@@ -57,7 +57,7 @@ void Graphics::Blit(Texture* source, RenderImage* destination) {
         if (sameSize) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, srcImage->ReadFramebuffer());
             glBlitFramebuffer(0, 0, srcImage->width(), srcImage->height(), vp[0], vp[1], vp[0] + vp[2], vp[1] + vp[3],
-                              GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
             glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
             GLState::InvalidateFramebuffer();
             return;

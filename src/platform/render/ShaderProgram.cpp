@@ -2,14 +2,13 @@
 
 #include "platform/render/ShaderProgram.h"
 
-#include "platform/render/Texture2D.h"
-
 #include "platform/render/GLState.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/Shader.h"
 #include "platform/render/ShaderGlobals.h"
 #include "platform/render/Texture.h"
+#include "platform/render/Texture2D.h"
 
 namespace chicane {
 
@@ -164,7 +163,7 @@ void ShaderProgram::Apply(const Shader& shader, const Material* mat, Texture* ma
             // last one; without a CPU image the row is white.
             auto* t = dynamic_cast<const Texture2D*>(textureOf(u.rowOf));
             uint64_t version = t ? t->appliedVersion() : 0;
-            if (u.rowTexture == t && u.rowVersion == version && t) continue;
+            if (u.rowSent && u.rowTexture == t && u.rowVersion == version) continue;
             std::vector<float> row(size_t(u.count) * 4, 1.0f);
             if (t)
                 for (int x = 0; x < u.count; ++x) {
@@ -173,6 +172,7 @@ void ShaderProgram::Apply(const Shader& shader, const Material* mat, Texture* ma
                     o[0] = c.r, o[1] = c.g, o[2] = c.b, o[3] = c.a;
                 }
             glUniform4fv(u.location, u.count, row.data());
+            u.rowSent = true;
             u.rowTexture = t;
             u.rowVersion = version;
             continue;

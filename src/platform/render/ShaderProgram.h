@@ -42,6 +42,7 @@ private:
         int rowOf = -1;  // "<tex>_Row[n]": property id of the texture whose bottom row it holds, else -1
         int count = 1;   // array size
         // What the row uniform holds now, so that it is sent again only when the texture changes.
+        bool rowSent = false;
         const Texture* rowTexture = nullptr;
         uint64_t rowVersion = 0;
     };
