@@ -17,6 +17,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSystem.h"
 
 namespace chicane {
@@ -48,6 +49,7 @@ int RunChicane(int argc, char** argv) {
     bool fullscreen = false, noVsync = false;
     int64_t benchFrames = -1;
     bool fixedScale = false;
+    double renderScale = 0;
     std::string benchToggle;
     app.add_flag("--headless", headless, "Run without a window (as fast as it can, not in real time)");
     app.add_option("--scene", ctx.startScene, "Scene to start in")->capture_default_str();
@@ -65,6 +67,10 @@ int RunChicane(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     app.add_flag("--fixed-scale", fixedScale,
                  "Keep the quality level's render scale (by default a slow machine lowers it to hold 60 fps)");
+    app.add_option("--render-scale", renderScale,
+                   "Draw the 3D image at this fraction of the window's size at every quality level, fixed "
+                   "(cost comparisons)")
+        ->check(CLI::Range(0.25, 1.0));
     app.add_option("--bench-toggle", benchToggle,
                    "With --bench-frames: switch the screen effects off every other 20 frames and print both "
                    "figures (the render scale stays fixed)")
@@ -113,6 +119,14 @@ int RunChicane(int argc, char** argv) {
         return 2;
     }
     if (seedOpt->count()) Random::Seed(seed);
+    if (renderScale > 0) {
+        for (int i = 0; i < QualitySettings::kLevelCount; ++i) {
+            QualitySettings::Level l = QualitySettings::level(i);
+            l.renderScale = static_cast<float>(renderScale);
+            l.minRenderScale = 0;
+            QualitySettings::SetLevelSettings(i, l);
+        }
+    }
     Prefs::Open(prefsPath.empty() ? Prefs::DefaultPath() : prefsPath);
 
     for (auto& e : exts)
@@ -224,7 +238,11 @@ int RunChicane(int argc, char** argv) {
             std::sort(sc.begin(), sc.end());
             if (!sc.empty() && !ctx.headless)
                 std::printf("render scale: median %.2f, least %.2f, most %.2f (%s)\n", sc[sc.size() / 2], sc.front(),
-                            sc.back(), RenderSystem::ScaleController().enabled() ? "adapting" : "fixed");
+                            sc.back(),
+                            RenderSystem::ScaleController().enabled() &&
+                                    RenderSystem::ScaleController().least() < RenderSystem::ScaleController().most()
+                                ? "adapting"
+                                : "fixed");
             if (!benchToggle.empty() && !toggledMs[0].empty() && !toggledMs[1].empty()) {
                 double m[2];
                 for (int i = 0; i < 2; ++i) {

@@ -35,6 +35,7 @@ TEST(CommandLine, HelpVersionAndBadArguments) {
         {"--window 12xq", 2, "Usage:"},
         {"--headless --bench-toggle effects", 2, "needs --bench-frames"},
         {"--bench-frames 10 --bench-toggle shadows", 2, "Usage:"},
+        {"--headless --render-scale 2", 2, "Usage:"},
         {"--headless --scene NoSuchScene --frames 1", 1, "no scene named \"NoSuchScene\""},
         {"--headless --scene ../../etc/passwd --frames 1", 1, "not a plain scene name"},
     };
