@@ -52,9 +52,10 @@ void RenderScaleController::AddFrame(double seconds) {
 
 void RenderScaleController::Judge(double median) {
     double target = tuning_.targetSeconds;
-    // With vsync a frame that keeps up lasts one refresh interval; only a clearly longer median (frames
-    // missing the refresh) says the scale is too high.
-    double slow = vsync_ ? target * 1.2 : target * tuning_.lowerAbove;
+    // With vsync a frame that keeps up lasts one refresh interval, one that misses it two; a median past
+    // a tenth over the interval says the scale is too high (also where the driver accepted vsync but
+    // does not wait).
+    double slow = vsync_ ? target * 1.1 : target * tuning_.lowerAbove;
     if (median > slow) {
         if (probing_) probeWait_ = std::min(probeWait_ * 2, tuning_.maxProbeWindows);  // the try failed
         probing_ = false;

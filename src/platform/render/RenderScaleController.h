@@ -29,8 +29,8 @@ public:
     void SetEnabled(bool on);
     bool enabled() const { return enabled_; }
     // With vsync the frame time cannot fall below the refresh interval, so faster frames cannot show
-    // headroom: the controller then raises the scale by trying a step after a steady while, and takes
-    // the step back if the frames get slower.
+    // headroom: the controller then lowers the scale when frames miss the refresh, raises it by trying a
+    // step after a steady while, and takes the step back if the frames get slower.
     void SetVsync(bool on);
     // The range of the current level; a new range starts from its most. A least at or above the most
     // (or 0) means a fixed scale.

@@ -84,6 +84,12 @@ TEST(RenderScaleController, WithVsyncItLowersOnMissedRefreshesAndTriesStepsUpAft
     EXPECT_NEAR(Feed(c, refresh, 30), 0.50f, 1e-6);
     EXPECT_NEAR(Feed(c, refresh, 4 + 10 * 30), 0.55f, 1e-6) << "held, and ten windows later the next try";
 
+    // Frames a little over the interval (jitter) are on time; a median past a tenth over it is not, as
+    // where a driver accepts vsync but does not wait.
+    RenderScaleController e = Adapting(0.4f, 0.55f, true);
+    EXPECT_FLOAT_EQ(Feed(e, 1.05 * refresh, 4 + 5 * 30), 0.55f);
+    EXPECT_NEAR(Feed(e, 1.15 * refresh, 30), 0.50f, 1e-6);
+
     // That try fails: the step is taken back, and the wait before the next try doubles.
     RenderScaleController d = Adapting(0.4f, 0.55f, true);
     Feed(d, missed, 4 + 30);
