@@ -238,11 +238,7 @@ int RunChicane(int argc, char** argv) {
             std::sort(sc.begin(), sc.end());
             if (!sc.empty() && !ctx.headless)
                 std::printf("render scale: median %.2f, least %.2f, most %.2f (%s)\n", sc[sc.size() / 2], sc.front(),
-                            sc.back(),
-                            RenderSystem::ScaleController().enabled() &&
-                                    RenderSystem::ScaleController().least() < RenderSystem::ScaleController().most()
-                                ? "adapting"
-                                : "fixed");
+                            sc.back(), RenderSystem::ScaleController().adapting() ? "adapting" : "fixed");
             if (!benchToggle.empty() && !toggledMs[0].empty() && !toggledMs[1].empty()) {
                 double m[2];
                 for (int i = 0; i < 2; ++i) {

@@ -36,7 +36,7 @@ void RenderScaleController::Restart() {
 }
 
 void RenderScaleController::AddFrame(double seconds) {
-    if (!enabled_ || least_ >= most_) return;
+    if (!adapting()) return;
     if (!std::isfinite(seconds) || seconds < 0 || seconds > tuning_.ignoreAbove) return;
     if (settle_ > 0) {
         --settle_;
@@ -55,7 +55,7 @@ void RenderScaleController::Judge(double median) {
     // With vsync a frame that keeps up lasts one refresh interval, one that misses it two; a median past
     // a tenth over the interval says the scale is too high (also where the driver accepted vsync but
     // does not wait).
-    double slow = vsync_ ? target * 1.1 : target * tuning_.lowerAbove;
+    double slow = target * (vsync_ ? tuning_.vsyncLowerAbove : tuning_.lowerAbove);
     if (median > slow) {
         if (probing_) probeWait_ = std::min(probeWait_ * 2, tuning_.maxProbeWindows);  // the try failed
         probing_ = false;

@@ -15,6 +15,7 @@ public:
         int windowFrames = 30;            // frames judged together (their median)
         float step = 0.05f;               // change of scale per decision
         double lowerAbove = 0.93;         // of the target: a slower median lowers the scale
+        double vsyncLowerAbove = 1.1;     // the same with vsync, where on-time frames last the target
         double raiseBelow = 0.78;         // of the target: a faster median raises it
         double ignoreAbove = 0.25;        // seconds: stalls (loading, a dragged window) say nothing
         int settleFrames = 4;             // frames left out after a change (new images are made)
@@ -39,6 +40,8 @@ public:
     void AddFrame(double seconds);
 
     float scale() const { return enabled_ ? scale_ : most_; }
+    // On, with a range to move in.
+    bool adapting() const { return enabled_ && least_ < most_; }
     float least() const { return least_; }
     float most() const { return most_; }
 
