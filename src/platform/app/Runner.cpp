@@ -73,8 +73,9 @@ int RunChicane(int argc, char** argv) {
         ->check(CLI::Range(0.25, 1.0));
     app.add_option("--bench-toggle", benchToggle,
                    "With --bench-frames: switch the screen effects off every other 20 frames and print both "
-                   "figures (the render scale stays fixed)")
-        ->check(CLI::IsMember({"effects"}));
+                   "figures (the render scale stays fixed); 'copy' instead runs without the effects and adds "
+                   "one plain copy of the 3D image every other 20 frames")
+        ->check(CLI::IsMember({"effects", "copy"}));
 
     std::vector<std::unique_ptr<RunnerExtension>> exts;
     for (auto& make : Makers()) exts.push_back(make());
@@ -165,8 +166,9 @@ int RunChicane(int argc, char** argv) {
         std::vector<double> frameMs;
         std::vector<RenderDevice::FrameStats> frameWork;
         std::vector<float> frameScale;
-        // --bench-toggle: frames with the effects on and off, in alternating blocks, so that both see
-        // the same machine (a shared machine drifts by more than the effects cost between two runs).
+        // --bench-toggle: frames with the effects (or the extra copy) on and off, in alternating blocks, so
+        // that both see the same machine (a shared machine drifts by more than the effects cost between two
+        // runs).
         constexpr int kToggleBlock = 20;
         std::vector<double> toggledMs[2];
         auto toggledOff = [&] { return !benchToggle.empty() && (ctx.framesRun / kToggleBlock) % 2 == 1; };
@@ -187,7 +189,11 @@ int RunChicane(int argc, char** argv) {
                 bool lastFrame = ctx.frameLimit >= 0 && ctx.framesRun + 1 >= ctx.frameLimit;
                 if (lastFrame && !screenshot.empty()) window.RequestScreenshot(screenshot);
             }
-            if (!benchToggle.empty()) RenderSystem::SuppressScreenEffects(toggledOff());
+            if (benchToggle == "effects") RenderSystem::SuppressScreenEffects(toggledOff());
+            if (benchToggle == "copy") {
+                RenderSystem::SuppressScreenEffects(true);
+                RenderSystem::AddImageCopyPass(!toggledOff());
+            }
             double f0 = Time::realtimeSinceStartup();
             engine.Frame(dt);
             if (!ctx.headless) window.Present();
@@ -206,6 +212,7 @@ int RunChicane(int argc, char** argv) {
         }
         if (benchFrames > 0) cpuAtEnd = ProcessCpuSeconds();
         RenderSystem::SuppressScreenEffects(false);
+        RenderSystem::AddImageCopyPass(false);
         ctx.wallSeconds = Time::realtimeSinceStartup() - wall0;
         for (auto& e : exts) e->Finish(ctx);
         if (ctx.headless) {
@@ -245,9 +252,10 @@ int RunChicane(int argc, char** argv) {
                     std::sort(toggledMs[i].begin(), toggledMs[i].end());
                     m[i] = toggledMs[i][toggledMs[i].size() / 2];
                 }
-                std::printf("effects on: median %.2f ms over %zu frames; effects off: median %.2f ms over %zu frames; "
+                const char* what = benchToggle.c_str();
+                std::printf("%s on: median %.2f ms over %zu frames; %s off: median %.2f ms over %zu frames; "
                             "on costs %+.1f %%\n",
-                            m[0], toggledMs[0].size(), m[1], toggledMs[1].size(), (m[0] / m[1] - 1.0) * 100.0);
+                            what, m[0], toggledMs[0].size(), what, m[1], toggledMs[1].size(), (m[0] / m[1] - 1.0) * 100.0);
             }
         }
         if (!screenshot.empty() && ctx.headless) std::fprintf(stderr, "chicane: no window, so no screenshot\n");

@@ -21,6 +21,7 @@ namespace chicane {
 
 namespace {
 bool gEffectsSuppressed = false;
+bool gImageCopyPass = false;
 [[maybe_unused]] const bool kHooked = [] {
     Engine::AddStartupHook([](Engine& e) { e.Service<RenderSystem>(); });
     return true;
@@ -30,6 +31,7 @@ bool gEffectsSuppressed = false;
     QualitySettings::Changed().Clear();
     RenderSystem::ScaleController() = RenderScaleController();
     gEffectsSuppressed = false;
+    gImageCopyPass = false;
     Shader::ResetGlobals();
 });
 }  // namespace
@@ -40,6 +42,7 @@ RenderScaleController& RenderSystem::ScaleController() {
 }
 
 void RenderSystem::SuppressScreenEffects(bool on) { gEffectsSuppressed = on; }
+void RenderSystem::AddImageCopyPass(bool on) { gImageCopyPass = on; }
 
 void RenderSystem::FrameBegin() {
     RenderDevice::BeginFrame();
@@ -115,13 +118,19 @@ void RenderSystem::RenderCamera(Camera& cam, const Environment& env) {
     const std::vector<RenderItem>& items = RenderDevice::IsAvailable() ? items_ : none;
 
     if (toScreen) final->SetTargetRect(px, py, pw, ph);
-    bool direct = effects_.empty() && scale == 1.0f && samples <= 1 && (toScreen || !partial);
+    bool copyPass = gImageCopyPass && effects_.empty();
+    bool direct = effects_.empty() && !copyPass && scale == 1.0f && samples <= 1 && (toScreen || !partial);
     if (direct) {
         renderer_.Render(view, env, items, final);
     } else {
         RenderImage* image = RenderImage::GetTemporary(w, h, 24, samples);
         renderer_.Render(view, env, items, image);
-        if (effects_.empty()) {
+        if (copyPass) {
+            RenderImage* copy = RenderImage::GetTemporary(w, h, 0, 1);
+            Graphics::Blit(image, copy);
+            Graphics::Blit(copy, final);
+            RenderImage::ReleaseTemporary(copy);
+        } else if (effects_.empty()) {
             Graphics::Blit(image, final);
         } else {
             // Each effect reads the previous result; the last one writes the destination itself. One

@@ -28,6 +28,10 @@ public:
     // Benchmarks: while set, cameras render without their screen effects (the image is stretched to the
     // screen as it is), so that the effects' cost can be measured in one run.
     static void SuppressScreenEffects(bool on);
+    // Benchmarks: while set, a camera image that has no screen effects goes through one plain copy into
+    // another image of its own size before it is stretched to the screen: the least any pass over the
+    // whole image costs, to compare the effects' cost with.
+    static void AddImageCopyPass(bool on);
     // Cameras rendered in the last frame.
     int camerasRendered() const { return camerasRendered_; }
     // Size of the last camera's image (the render-scaled size when it went through an off-screen image).

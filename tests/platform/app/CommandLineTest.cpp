@@ -34,6 +34,7 @@ TEST(CommandLine, HelpVersionAndBadArguments) {
         {"--dt 0", 2, "Usage:"},
         {"--window 12xq", 2, "Usage:"},
         {"--headless --bench-toggle effects", 2, "needs --bench-frames"},
+        {"--headless --bench-toggle copy", 2, "needs --bench-frames"},
         {"--bench-frames 10 --bench-toggle shadows", 2, "Usage:"},
         {"--headless --render-scale 2", 2, "Usage:"},
         {"--headless --scene NoSuchScene --frames 1", 1, "no scene named \"NoSuchScene\""},
