@@ -162,6 +162,15 @@ Mask Mask::Dilated(float r) const {
     return out;
 }
 
+Mask Mask::Eroded(float r) const {
+    // Off the canvas counts as inside, so a shape touching the border is not eaten from that side.
+    Mask outside(w, h);
+    for (size_t i = 0; i < v.size(); ++i) outside.v[i] = 1.0f - v[i];
+    Mask out = outside.Dilated(r);
+    for (auto& x : out.v) x = 1.0f - x;
+    return out;
+}
+
 Mask Mask::Blurred(int radius) const {
     // Two box passes each way approximate a Gaussian.
     Mask a = *this, b(w, h);

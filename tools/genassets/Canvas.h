@@ -54,6 +54,7 @@ public:
     void Intersect(const Mask& o);
     void Scale(float s);
     Mask Dilated(float r) const;
+    Mask Eroded(float r) const;  // shrinks the shape by r pixels (the dilation of its outside)
     Mask Blurred(int radius) const;
     Mask Shifted(int dx, int dy) const;
 };

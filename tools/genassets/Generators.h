@@ -14,6 +14,7 @@ void GenerateLogo(const std::string& outDir, const Font& font);
 void GenerateControls(const std::string& outDir, const Font& font);  // pedals, paddles, arrows, aid icons
 void GenerateRamps(const std::string& outDir);
 void GenerateTrackMaps(const std::string& outDir, const Font& font);
+void GenerateCrests(const std::string& outDir, const Font& font);  // team crests, championship badges
 void GenerateMusic(const std::string& outDir);
 void GenerateSounds(const std::string& outDir);
 

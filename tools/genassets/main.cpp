@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     GenerateControls(out, font);
     GenerateRamps(out);
     GenerateTrackMaps(out, font);
+    GenerateCrests(out, font);
     GenerateMusic(out);
     GenerateSounds(out);
 
