@@ -5,6 +5,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/engine/JsonText.h"
+
 namespace chicane {
 namespace fs = std::filesystem;
 namespace {
@@ -33,13 +35,19 @@ std::shared_ptr<Template> Template::LoadResource(const fs::path& file, const std
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    nlohmann::json data = nlohmann::json::parse(ss.str(), nullptr, false);
+    const std::string text = ss.str();
+    nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
     if (data.is_discarded()) {
         // Parse again with exceptions only to get the position of the fault.
         try {
-            [[maybe_unused]] auto again = nlohmann::json::parse(ss.str());
+            [[maybe_unused]] auto again = nlohmann::json::parse(text);
         } catch (const nlohmann::json::parse_error& e) {
-            error = file.string() + ": byte " + std::to_string(e.byte) + ": invalid JSON";
+            error = file.string() + ": " + JsonLineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": invalid JSON";
+            return nullptr;
+        } catch (const nlohmann::json::exception&) {
+            // The one other fault of the parser: a number too large for a double.
+            error = file.string() + ": " + JsonLineColumn(text, JsonFirstOverflow(text)) +
+                    ": invalid JSON (a number too large to hold)";
             return nullptr;
         }
         error = file.string() + ": invalid JSON";

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Resources.h"
@@ -168,19 +169,15 @@ bool ParseText(const std::string& text, const std::string& source, Json& out, st
         return true;
     } catch (const Json::parse_error& e) {
         // Tell the line and column of the fault, which is what a person editing the file needs.
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i < e.byte - 1 && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
         std::string what = e.what();
         auto pos = what.find("syntax error");
-        error = source + ": line " + std::to_string(line) + ", column " + std::to_string(col) + ": invalid JSON" +
+        error = source + ": " + JsonLineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": invalid JSON" +
                 (pos != std::string::npos ? " (" + what.substr(pos) + ")" : "");
+        return false;
+    } catch (const Json::exception&) {
+        // The one other fault of the parser: a number too large for a double.
+        error = source + ": " + JsonLineColumn(text, JsonFirstOverflow(text)) +
+                ": invalid JSON (a number too large to hold)";
         return false;
     }
 }

@@ -6,23 +6,12 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/engine/JsonText.h"
+
 namespace chicane {
 
 namespace {
 std::string Join(const std::string& place, const char* key) { return place + "/" + key; }
-
-std::string LineColumn(const std::string& text, size_t byte) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
 
 std::string Range(float min, float max, bool minExclusive) {
     std::ostringstream s;
@@ -36,30 +25,6 @@ std::string Range(float min, float max, bool minExclusive) {
     }
     return s.str();
 }
-
-// Byte offset of the first number literal too large for a double, or 0.
-size_t FirstOverflow(const std::string& text) {
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '-' || (c >= '0' && c <= '9')) {
-            char* end = nullptr;
-            double v = std::strtod(text.c_str() + i, &end);
-            if (!std::isfinite(v)) return i;
-            i = static_cast<size_t>(end - text.c_str()) - 1;
-        }
-    }
-    return 0;
-}
 }  // namespace
 
 std::optional<nlohmann::json> JsonReader::Parse(const std::string& text) {
@@ -70,13 +35,13 @@ std::optional<nlohmann::json> JsonReader::Parse(const std::string& text) {
         std::string what = e.what();
         // nlohmann prefixes "[json.exception.parse_error.101] parse error at line..": keep the tail.
         if (auto p = what.find(": "); p != std::string::npos) what = what.substr(p + 2);
-        Fail(LineColumn(text, at), "not valid JSON (" + what + ")");
+        Fail(JsonLineColumn(text, at), "not valid JSON (" + what + ")");
         return std::nullopt;
     } catch (const nlohmann::json::exception& e) {
         // A number too large for a double ("1e999") is reported as out of range, not as syntax.
         std::string what = e.what();
         if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
-        Fail(LineColumn(text, FirstOverflow(text)),
+        Fail(JsonLineColumn(text, JsonFirstOverflow(text)),
              std::string(e.id == 406 ? "number is not finite: " : "not valid JSON: ") + what);
         return std::nullopt;
     }

@@ -62,6 +62,8 @@ TEST(Content, EveryFaultNamesFilePlaceAndReason) {
         std::vector<std::string> expected;  // fragments of the one message
     } cases[] = {
         {"invalid JSON", "{\"objects\": [\n  {\"name\": }]}", {"scene Bad", "line 2", "invalid JSON"}},
+        {"number too large", "{\"objects\": [\n  {\"name\": \"A\", \"x\": 1e999}]}",
+         {"scene Bad", "line 2, column 22", "a number too large"}},
         {"unknown class", R"({"objects": [{"name": "A", "components": [{"class": "Nope"}]}]})",
          {"objects[0].components[0]", "unknown component class \"Nope\""}},
         {"unknown field", R"({"objects": [{"name": "A", "components": [{"class": "Holder", "lapz": 1}]}]})",

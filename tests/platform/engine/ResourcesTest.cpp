@@ -69,3 +69,24 @@ TEST(Resources, PathsThatLeaveTheStoreAreRefused) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.path << " -> " << error;
     }
 }
+
+TEST(Resources, BrokenTemplatesSayWhereTheFaultIs) {
+    Store s;
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* place;
+        const char* reason;
+    } cases[] = {
+        {"Syntax", "{\"name\":\n  }", "line 2, column 3", "invalid JSON"},
+        // The parser reports a number too large for a double apart from syntax faults, and with no place.
+        {"Huge", "{\"name\": \"Huge\",\n \"mass\": -2e999}", "line 2, column 10", "a number too large"},
+    };
+    for (auto& c : cases) {
+        Store::Write(s.root / "Cars" / (std::string(c.name) + ".json"), c.text);
+        std::string error;
+        EXPECT_EQ(Resources::Load<Template>(std::string("Cars/") + c.name, &error), nullptr) << c.name;
+        EXPECT_NE(error.find(std::string(c.name) + ".json: " + c.place), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
