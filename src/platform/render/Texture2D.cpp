@@ -34,6 +34,24 @@ std::shared_ptr<Texture2D> Texture2D::Load(const std::string& path, std::string*
     return Decode(bytes.data(), bytes.size(), path, error);
 }
 
+namespace {
+// A PNG is a signature and chunks, each "length, type, data, check". The decoder reserves memory for a
+// chunk's data as its length declares before it reads it, so a damaged length can ask for gigabytes. A
+// chunk that runs past the end of the file is refused here, before the decoder sees it.
+bool PngChunksFit(const uint8_t* data, size_t size) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < sizeof kSignature || std::memcmp(data, kSignature, sizeof kSignature) != 0) return true;
+    size_t at = sizeof kSignature;
+    while (at + 8 <= size) {
+        const size_t length = size_t(data[at]) << 24 | size_t(data[at + 1]) << 16 | size_t(data[at + 2]) << 8 | data[at + 3];
+        if (length > size - at - 8 || size - at - 8 - length < 4) return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + length;
+    }
+    return true;  // cut short between chunks: the decoder says so itself
+}
+}  // namespace
+
 std::shared_ptr<Texture2D> Texture2D::Decode(const uint8_t* data, size_t size, const std::string& source,
                                              std::string* error) {
     auto fail = [&](const std::string& msg) -> std::shared_ptr<Texture2D> {
@@ -43,6 +61,7 @@ std::shared_ptr<Texture2D> Texture2D::Decode(const uint8_t* data, size_t size, c
     };
     if (!data || size == 0) return fail("the file is empty");
     if (size > size_t(INT32_MAX)) return fail("the file is too large");
+    if (!PngChunksFit(data, size)) return fail("the file is damaged (a part of it runs past its end)");
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(data, int(size), &w, &h, &comp)) {
         const char* why = stbi_failure_reason();

@@ -192,6 +192,20 @@ TEST(Texture2DPixels, UnreadableImagesAreRefusedWithTheReason) {
     EXPECT_FALSE(Texture2D::Load("/no/such/file.png", &error));
     EXPECT_NE(error.find("cannot open"), std::string::npos);
     EXPECT_FALSE(Texture2D::Decode(nullptr, 0, "empty.png", &error));
+
+    // A damaged chunk length (the image data declared as 1 GiB) is refused before anything is reserved
+    // for it, and so is the file cut short inside its image data.
+    auto png = PngOf(2, 2, std::vector<uint8_t>(16, 200));
+    const size_t idat = std::string(png.begin(), png.end()).find("IDAT") - 4;
+    auto damaged = png;
+    damaged[idat] = 0x40;
+    error.clear();
+    EXPECT_FALSE(Texture2D::Decode(damaged.data(), damaged.size(), "damaged.png", &error));
+    EXPECT_NE(error.find("runs past its end"), std::string::npos) << error;
+    error.clear();
+    EXPECT_FALSE(Texture2D::Decode(png.data(), idat + 10, "short.png", &error));
+    EXPECT_NE(error.find("runs past its end"), std::string::npos) << error;
+    EXPECT_TRUE(Texture2D::Decode(png.data(), png.size(), "whole.png")) << "the undamaged file still loads";
 }
 
 TEST(RenderImages, HeadlessImagesHoldTheirSizeAndTemporariesAreReused) {
