@@ -1,7 +1,7 @@
 // Team crests and championship badges for the team and championship pickers, 128 × 128, transparent
 // outside the shape. Each team has its own outline and colours with one bold emblem, so the five stay
-// apart even at the 44 px of a garage slot: a navy shield with a hawk, an orange roundel with a comet, a green
-// kite shield with a viper, a black diamond with a bolt, a steel cog with a "T". The championships are
+// apart even at the 44 px of a garage slot: a navy shield with a hawk, an orange roundel with a comet, a
+// green kite shield with a viper, a black diamond with a bolt, a steel cog with a "T". The championships are
 // a cup on a sea roundel, snow peaks on a rounded square and a gold rosette with a chequered "GP".
 #include <algorithm>
 #include <cmath>

@@ -253,9 +253,11 @@ int RunChicane(int argc, char** argv) {
                     m[i] = toggledMs[i][toggledMs[i].size() / 2];
                 }
                 const char* what = benchToggle.c_str();
-                std::printf("%s on: median %.2f ms over %zu frames; %s off: median %.2f ms over %zu frames; "
-                            "on costs %+.1f %%\n",
-                            what, m[0], toggledMs[0].size(), what, m[1], toggledMs[1].size(), (m[0] / m[1] - 1.0) * 100.0);
+                std::printf(
+                    "%s on: median %.2f ms over %zu frames; %s off: median %.2f ms over %zu frames; "
+                    "on costs %+.1f %%\n",
+                    what, m[0], toggledMs[0].size(), what, m[1], toggledMs[1].size(),
+                    (m[0] / m[1] - 1.0) * 100.0);
             }
         }
         if (!screenshot.empty() && ctx.headless) std::fprintf(stderr, "chicane: no window, so no screenshot\n");

@@ -42,7 +42,8 @@ std::shared_ptr<Template> Template::LoadResource(const fs::path& file, const std
         try {
             [[maybe_unused]] auto again = nlohmann::json::parse(text);
         } catch (const nlohmann::json::parse_error& e) {
-            error = file.string() + ": " + JsonLineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": invalid JSON";
+            error =
+                file.string() + ": " + JsonLineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": invalid JSON";
             return nullptr;
         } catch (const nlohmann::json::exception&) {
             // The one other fault of the parser: a number too large for a double.
