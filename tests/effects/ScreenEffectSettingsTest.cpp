@@ -92,8 +92,9 @@ TEST(ScreenEffectSettings, BlurSwitchedOffInPlayDropsItsHeldFramesAndRestartsFro
     QualitySettings::SetQualityLevel(3);
     cam.Step();
     ASSERT_TRUE(cam.blur->accumTexture);
-    // A fresh copy of the current frame; the colour ramp then reads the held image itself.
-    EXPECT_EQ(RenderDevice::Stats().blits, 1);
+    // A fresh copy of the current frame; the colour ramp then reads the held image itself, and its result
+    // is stretched onto the screen.
+    EXPECT_EQ(RenderDevice::Stats().blits, 2);
     EXPECT_EQ(RenderDevice::Stats().materialBlits, 2) << "the blur's mix, then the ramp";
 }
 

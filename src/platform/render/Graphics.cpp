@@ -31,7 +31,7 @@ void DrawFullScreen(Texture* source, RenderImage* dst, Material* material, Shade
     GLState::ColorMask(true);
     prog->Apply(shader, material, source);
     GLState::BindVertexArray(RenderDevice::FullScreenVertexArray());
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, 6);  // two triangles: software renderers draw a rectangle faster
     ++RenderDevice::Stats().drawCalls;
 }
 

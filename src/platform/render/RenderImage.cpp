@@ -54,7 +54,14 @@ bool RenderImage::Create() {
 
     glGenTextures(1, &tex_);
     glBindTexture(GL_TEXTURE_2D, tex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Single-sampled images are stored in the window's byte order (blue, green, red, alpha): the software
+    // renderer copies and stretches images of that order to the window on a path several times faster
+    // than its general one. The unsized format lets the driver take the order of the pixel format given.
+    // Multisampled images keep RGBA8, the format their resolve into this texture must match.
+    if (samples_ == 1)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     ApplySampler(false, true);
     glGenFramebuffers(1, &fbo_);
     GLState::BindFramebuffer(fbo_);

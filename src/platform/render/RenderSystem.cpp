@@ -119,7 +119,9 @@ void RenderSystem::RenderCamera(Camera& cam, const Environment& env) {
 
     if (toScreen) final->SetTargetRect(px, py, pw, ph);
     bool copyPass = gImageCopyPass && effects_.empty();
-    bool direct = effects_.empty() && !copyPass && scale == 1.0f && samples <= 1 && (toScreen || !partial);
+    // The window has no depth buffer (see Window::Open), so the 3D image is drawn straight into the target
+    // only off-screen.
+    bool direct = effects_.empty() && !copyPass && scale == 1.0f && samples <= 1 && !toScreen && !partial;
     if (direct) {
         renderer_.Render(view, env, items, final);
     } else {
@@ -134,16 +136,25 @@ void RenderSystem::RenderCamera(Camera& cam, const Environment& env) {
             Graphics::Blit(image, final);
         } else {
             // Each effect reads the previous result; the last one writes the destination itself. One
-            // that is followed by another may hand over an image of its own instead of a copy.
+            // that is followed by another may hand over an image of its own instead of a copy. When the
+            // image is smaller than the destination, the last effect writes an image of its own size and
+            // a plain stretch takes that to the destination: an effect's pass costs a software renderer
+            // by the pixel, and the plain stretch is a path it runs several times faster.
             RenderImage* source = image;
+            const bool stretchAfter = w != pw || h != ph;
             bool sourceIsTemporary = false;  // a temporary of this loop, given back once read
             for (size_t i = 0; i < effects_.size(); ++i) {
                 bool last = i + 1 == effects_.size();
                 RenderImage* own = last ? nullptr : effects_[i]->OnRenderImageInPlace(source);
                 RenderImage* dest = own;
                 if (!own) {
-                    dest = last ? final : RenderImage::GetTemporary(w, h, 0, 1);
+                    dest = last && !stretchAfter ? final : RenderImage::GetTemporary(w, h, 0, 1);
                     effects_[i]->OnRenderImage(source, dest);
+                    if (last && stretchAfter) {
+                        Graphics::Blit(dest, final);
+                        RenderImage::ReleaseTemporary(dest);
+                        dest = final;
+                    }
                 }
                 if (sourceIsTemporary) RenderImage::ReleaseTemporary(source);
                 sourceIsTemporary = !own && !last;

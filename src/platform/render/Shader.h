@@ -1,6 +1,7 @@
 #pragma once
 // A GPU program by name, read from <shader dir>/<name>.vert and <name>.frag (a shader that ships only a
-// .frag gets fullscreen.vert, the full-screen triangle that passes `v_uv`). The sources are GLSL that also
+// .frag gets fullscreen.vert, the full-screen rectangle that passes `v_uv`; full-screen draws are six
+// vertices). The sources are GLSL that also
 // compiles as GLSL ES 3.00: no #version line (it is prepended at load), `in`/`out`, `texture()`.
 //
 // Lines the loader understands (each is blanked before compiling, so line numbers stay right):

@@ -59,7 +59,7 @@ protected:
     Camera* cam = nullptr;
 };
 
-TEST_F(HeadlessCamera, EffectsRunInComponentOrderEachOnThePreviousResultAndTheLastWritesTheScreen) {
+TEST_F(HeadlessCamera, EffectsRunInComponentOrderEachOnThePreviousResultAndTheLastReachesTheScreen) {
     QualitySettings::SetQualityLevel(0);  // render scale 0.5
     AddEffect("first");
     cam->gameObject()->AddComponent<NotAnEffect>();
@@ -71,12 +71,13 @@ TEST_F(HeadlessCamera, EffectsRunInComponentOrderEachOnThePreviousResultAndTheLa
     EXPECT_EQ(gCalls[0].effect, "first");
     EXPECT_EQ(gCalls[1].effect, "second");
     EXPECT_EQ(gCalls[1].source, gCalls[0].destination) << "each effect reads what the one before wrote";
-    EXPECT_EQ(gCalls[1].destination, &RenderDevice::ScreenImage());
     EXPECT_EQ(gCalls[0].sw, 640);
     EXPECT_EQ(gCalls[0].sh, 360) << "the camera image is render-scaled";
-    EXPECT_EQ(gCalls[1].dw, 1280);
-    EXPECT_EQ(gCalls[1].dh, 720);
-    EXPECT_EQ(RenderDevice::Stats().blits, 2) << "headless blits are counted, not drawn";
+    // The last effect writes an image of the camera image's size, which is then stretched onto the screen.
+    EXPECT_NE(gCalls[1].destination, &RenderDevice::ScreenImage());
+    EXPECT_EQ(gCalls[1].dw, 640);
+    EXPECT_EQ(gCalls[1].dh, 360);
+    EXPECT_EQ(RenderDevice::Stats().blits, 3) << "headless blits are counted, not drawn";
 }
 
 TEST_F(HeadlessCamera, ImagesFollowTheScreenSizeAndTemporariesDoNotGrowFrameByFrame) {
@@ -85,6 +86,8 @@ TEST_F(HeadlessCamera, ImagesFollowTheScreenSizeAndTemporariesDoNotGrowFrameByFr
     world.Step(3);
     ASSERT_EQ(gCalls.size(), 3u);
     EXPECT_EQ(gCalls[2].sw, 1280);
+    EXPECT_EQ(gCalls[2].destination, &RenderDevice::ScreenImage())
+        << "at full scale it writes the screen itself";
     int pooled = RenderImage::TemporaryCount();
     world.Step(10);
     EXPECT_EQ(RenderImage::TemporaryCount(), pooled);

@@ -26,9 +26,11 @@ namespace {
 
 using testing::Average;
 
+// The engine's full-screen draw is six vertices, the two triangles of a rectangle.
 const char* kFullScreenVert = R"(out vec2 v_uv;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    int i = gl_VertexID < 3 ? gl_VertexID : (gl_VertexID == 3 ? 3 : 6 - gl_VertexID);
+    vec2 p = vec2(float(i & 1), float((i >> 1) & 1));
     v_uv = p;
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 })";
@@ -175,17 +177,23 @@ TEST(GLImages, TexturesUploadTheirPixelsUprightAndApplyMakesChangesVisible) {
 
 TEST(GLImages, MaterialDrawsBindTheSourceAsMainTexAndCanMixIntoTheDestination) {
     CHICANE_REQUIRE_GL();
+    // _Gain is above 1 on purpose. llvmpipe (Mesa 22.3) runs shaders this simple, whose uniforms all lie in
+    // 0..1, on a fast path that draws a tint times the image with a uniform alpha as black. A uniform
+    // outside 0..1 keeps the draw on the general path. The game's own effect shaders do arithmetic that
+    // path does not take.
     auto mixer = Shader::FromSource("mixer", kFullScreenVert, R"(#pragma blend alpha
 uniform sampler2D _MainTex;
 uniform float _Mix;
 uniform vec4 _Tint;
+uniform float _Gain;
 in vec2 v_uv;
 out vec4 c;
-void main() { c = vec4(texture(_MainTex, v_uv).rgb * _Tint.rgb, _Mix); })");
+void main() { c = vec4(texture(_MainTex, v_uv).rgb * _Tint.rgb * _Gain, _Mix); })");
     ASSERT_TRUE(mixer->isSupported());
     Material m(mixer);
     m.SetFloat("_Mix", 0.25f);
-    m.SetColor("_Tint", Color{1, 1, 1, 1});
+    m.SetFloat("_Gain", 2.0f);
+    m.SetColor("_Tint", Color{0.5f, 0.5f, 0.5f, 1});
     RenderImage src(8, 8), dst(8, 8);
     Graphics::Clear(&src, Color{0, 1, 0, 1});
     Graphics::Clear(&dst, Color{1, 0, 0, 1});
@@ -197,7 +205,7 @@ void main() { c = vec4(texture(_MainTex, v_uv).rgb * _Tint.rgb, _Mix); })");
 
     // Values set between draws reach the next draw.
     m.SetFloat("_Mix", 1.0f);
-    m.SetColor("_Tint", Color{0, 0.5f, 0, 1});
+    m.SetColor("_Tint", Color{0, 0.25f, 0, 1});
     Graphics::Blit(&src, &dst, m);
     EXPECT_TRUE(Near(Read(dst).at(4, 4), {0, 128, 0, 255}));
 }
