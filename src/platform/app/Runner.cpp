@@ -171,6 +171,7 @@ int RunChicane(int argc, char** argv) {
         // runs).
         constexpr int kToggleBlock = 20;
         std::vector<double> toggledMs[2];
+        double toggledCpu[2] = {0, 0};  // process CPU seconds of the frames each half keeps
         auto toggledOff = [&] { return !benchToggle.empty() && (ctx.framesRun / kToggleBlock) % 2 == 1; };
         // Process CPU seconds (all threads, the renderer's too) over the frames the figures keep.
         double cpuAtTenth = ProcessCpuSeconds(), cpuAtEnd = 0;
@@ -195,6 +196,7 @@ int RunChicane(int argc, char** argv) {
                 RenderSystem::AddImageCopyPass(!toggledOff());
             }
             double f0 = Time::realtimeSinceStartup();
+            double cpu0 = benchToggle.empty() ? 0.0 : ProcessCpuSeconds();
             engine.Frame(dt);
             if (!ctx.headless) window.Present();
             // Only a benchmark keeps frame times: a long run would otherwise grow this list by every frame.
@@ -203,8 +205,10 @@ int RunChicane(int argc, char** argv) {
                 frameWork.push_back(RenderDevice::Stats());
                 frameScale.push_back(RenderSystem::ScaleController().scale());
                 // The first frame of each block still holds the other setting's images; leave it out.
-                if (!benchToggle.empty() && ctx.framesRun % kToggleBlock != 0 && ctx.framesRun >= benchFrames / 10)
+                if (!benchToggle.empty() && ctx.framesRun % kToggleBlock != 0 && ctx.framesRun >= benchFrames / 10) {
                     toggledMs[toggledOff() ? 1 : 0].push_back(frameMs.back());
+                    toggledCpu[toggledOff() ? 1 : 0] += ProcessCpuSeconds() - cpu0;
+                }
                 if (frameMs.size() == static_cast<size_t>(benchFrames / 10)) cpuAtTenth = ProcessCpuSeconds();
             }
             ++ctx.framesRun;
@@ -247,17 +251,20 @@ int RunChicane(int argc, char** argv) {
                 std::printf("render scale: median %.2f, least %.2f, most %.2f (%s)\n", sc[sc.size() / 2], sc.front(),
                             sc.back(), RenderSystem::ScaleController().adapting() ? "adapting" : "fixed");
             if (!benchToggle.empty() && !toggledMs[0].empty() && !toggledMs[1].empty()) {
-                double m[2];
+                // Beside the frame times, the CPU time per frame of each half (all threads, the software
+                // renderer's too): other programs on the machine lengthen frames, not the work in them.
+                double m[2], c[2];
                 for (int i = 0; i < 2; ++i) {
                     std::sort(toggledMs[i].begin(), toggledMs[i].end());
                     m[i] = toggledMs[i][toggledMs[i].size() / 2];
+                    c[i] = toggledCpu[i] * 1000.0 / static_cast<double>(toggledMs[i].size());
                 }
                 const char* what = benchToggle.c_str();
                 std::printf(
-                    "%s on: median %.2f ms over %zu frames; %s off: median %.2f ms over %zu frames; "
-                    "on costs %+.1f %%\n",
-                    what, m[0], toggledMs[0].size(), what, m[1], toggledMs[1].size(),
-                    (m[0] / m[1] - 1.0) * 100.0);
+                    "%s on: median %.2f ms (%.2f ms CPU) over %zu frames; %s off: median %.2f ms (%.2f ms CPU) over "
+                    "%zu frames; on costs %+.1f %% (%+.1f %% CPU)\n",
+                    what, m[0], c[0], toggledMs[0].size(), what, m[1], c[1], toggledMs[1].size(),
+                    (m[0] / m[1] - 1.0) * 100.0, c[1] > 0 ? (c[0] / c[1] - 1.0) * 100.0 : 0.0);
             }
         }
         if (!screenshot.empty() && ctx.headless) std::fprintf(stderr, "chicane: no window, so no screenshot\n");
