@@ -205,7 +205,8 @@ int RunChicane(int argc, char** argv) {
                 frameWork.push_back(RenderDevice::Stats());
                 frameScale.push_back(RenderSystem::ScaleController().scale());
                 // The first frame of each block still holds the other setting's images; leave it out.
-                if (!benchToggle.empty() && ctx.framesRun % kToggleBlock != 0 && ctx.framesRun >= benchFrames / 10) {
+                bool kept = ctx.framesRun % kToggleBlock != 0 && ctx.framesRun >= benchFrames / 10;
+                if (!benchToggle.empty() && kept) {
                     toggledMs[toggledOff() ? 1 : 0].push_back(frameMs.back());
                     toggledCpu[toggledOff() ? 1 : 0] += ProcessCpuSeconds() - cpu0;
                 }
@@ -261,8 +262,8 @@ int RunChicane(int argc, char** argv) {
                 }
                 const char* what = benchToggle.c_str();
                 std::printf(
-                    "%s on: median %.2f ms (%.2f ms CPU) over %zu frames; %s off: median %.2f ms (%.2f ms CPU) over "
-                    "%zu frames; on costs %+.1f %% (%+.1f %% CPU)\n",
+                    "%s on: median %.2f ms (%.2f ms CPU) over %zu frames; "
+                    "%s off: median %.2f ms (%.2f ms CPU) over %zu frames; on costs %+.1f %% (%+.1f %% CPU)\n",
                     what, m[0], c[0], toggledMs[0].size(), what, m[1], c[1], toggledMs[1].size(),
                     (m[0] / m[1] - 1.0) * 100.0, c[1] > 0 ? (c[0] / c[1] - 1.0) * 100.0 : 0.0);
             }
