@@ -263,7 +263,8 @@ int RunChicane(int argc, char** argv) {
                 const char* what = benchToggle.c_str();
                 std::printf(
                     "%s on: median %.2f ms (%.2f ms CPU) over %zu frames; "
-                    "%s off: median %.2f ms (%.2f ms CPU) over %zu frames; on costs %+.1f %% (%+.1f %% CPU)\n",
+                    "%s off: median %.2f ms (%.2f ms CPU) over %zu frames; "
+                    "on costs %+.1f %% (%+.1f %% CPU)\n",
                     what, m[0], c[0], toggledMs[0].size(), what, m[1], c[1], toggledMs[1].size(),
                     (m[0] / m[1] - 1.0) * 100.0, c[1] > 0 ? (c[0] / c[1] - 1.0) * 100.0 : 0.0);
             }
