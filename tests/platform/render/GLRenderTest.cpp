@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "GLTestContext.h"
 #include "platform/engine/Log.h"
@@ -26,14 +28,14 @@ namespace {
 
 using testing::Average;
 
-// The engine's full-screen draw is six vertices, the two triangles of a rectangle.
-const char* kFullScreenVert = R"(out vec2 v_uv;
-void main() {
-    int i = gl_VertexID < 3 ? gl_VertexID : (gl_VertexID == 3 ? 3 : 6 - gl_VertexID);
-    vec2 p = vec2(float(i & 1), float((i >> 1) & 1));
-    v_uv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-})";
+// The engine's own full-screen vertex stage, so that the test shaders' draws cover the image exactly as
+// the engine's full-screen draws do.
+std::string FullScreenVert() {
+    std::ifstream in(std::filesystem::path(CHICANE_ASSET_DIR) / "shaders" / "fullscreen.vert");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 struct Readback {
     std::vector<Color32> px;
@@ -181,7 +183,7 @@ TEST(GLImages, MaterialDrawsBindTheSourceAsMainTexAndCanMixIntoTheDestination) {
     // 0..1, on a fast path that draws a tint times the image with a uniform alpha as black. A uniform
     // outside 0..1 keeps the draw on the general path. The game's own effect shaders do arithmetic that
     // path does not take.
-    auto mixer = Shader::FromSource("mixer", kFullScreenVert, R"(#pragma blend alpha
+    auto mixer = Shader::FromSource("mixer", FullScreenVert(), R"(#pragma blend alpha
 uniform sampler2D _MainTex;
 uniform float _Mix;
 uniform vec4 _Tint;
@@ -284,7 +286,7 @@ public:
     bool IsScreenEffect() const override { return true; }
     void OnRenderImage(RenderImage* s, RenderImage* d) override {
         if (!mat)
-            mat = std::make_shared<Material>(Shader::FromSource("invert", kFullScreenVert, R"(uniform sampler2D _MainTex;
+            mat = std::make_shared<Material>(Shader::FromSource("invert", FullScreenVert(), R"(uniform sampler2D _MainTex;
 in vec2 v_uv;
 out vec4 c;
 void main() { c = vec4(1.0 - texture(_MainTex, v_uv).rgb, 1.0); })"));
