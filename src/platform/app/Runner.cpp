@@ -207,8 +207,9 @@ int RunChicane(int argc, char** argv) {
                 // The first frame of each block still holds the other setting's images; leave it out.
                 bool kept = ctx.framesRun % kToggleBlock != 0 && ctx.framesRun >= benchFrames / 10;
                 if (!benchToggle.empty() && kept) {
-                    toggledMs[toggledOff() ? 1 : 0].push_back(frameMs.back());
-                    toggledCpu[toggledOff() ? 1 : 0] += ProcessCpuSeconds() - cpu0;
+                    const int half = toggledOff() ? 1 : 0;
+                    toggledMs[half].push_back(frameMs.back());
+                    toggledCpu[half] += ProcessCpuSeconds() - cpu0;
                 }
                 if (frameMs.size() == static_cast<size_t>(benchFrames / 10)) cpuAtTenth = ProcessCpuSeconds();
             }
