@@ -1,5 +1,6 @@
 #include "effects/ScreenEffectBase.h"
 
+#include "effects/EffectKernels.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/render/Material.h"
@@ -13,6 +14,7 @@ ScreenEffectBase::~ScreenEffectBase() = default;
 
 Material* ScreenEffectBase::material() {
     if (!material_) {
+        RegisterEffectKernels();
         material_ = std::make_unique<Material>(shader);
         material_->name = className() + " (effect material)";
     }

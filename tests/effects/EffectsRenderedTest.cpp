@@ -1,6 +1,7 @@
 // The effects drawing for real (GL 3.3 core, or skipped without a display): the blur's mix of new and
 // held frames by radius, its debug ramp, the colour lookups against the ramp images, and a camera moving
-// down a striped corridor whose picture stays sharp in the centre and blurs at the edges.
+// down a striped corridor whose picture stays sharp in the centre and blurs at the edges. Each test runs
+// twice: through the shaders, and through their CPU kernels (what software renderers use).
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/<dir>/test_effects --gtest_filter='Rendered*'
 // With CHICANE_TEST_IMAGES=<folder> the corridor pictures are written there as PNG files.
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <ostream>
 
 #include "EffectScene.h"
 #include "EffectsGL.h"
@@ -18,11 +20,18 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/PixelKernels.h"
 #include "platform/render/RenderImage.h"
 #include "platform/render/Shader.h"
 #include "platform/render/Texture2D.h"
 
 namespace chicane {
+
+// Names the run in test listings.
+void PrintTo(PixelKernels::Mode mode, std::ostream* os) {
+    *os << (mode == PixelKernels::Mode::On ? "kernels" : "shaders");
+}
+
 namespace {
 
 constexpr float kStep = testing::RaceCamera::kStep;
@@ -73,14 +82,27 @@ struct ImageCamera {
     }
 };
 
-class RenderedEffects : public ::testing::Test {
+class RenderedEffects : public ::testing::TestWithParam<PixelKernels::Mode> {
 protected:
-    void SetUp() override { CHICANE_EFFECTS_REQUIRE_GL(); }
+    void SetUp() override {
+        CHICANE_EFFECTS_REQUIRE_GL();
+        PixelKernels::SetMode(GetParam());
+    }
+    void TearDown() override { PixelKernels::SetMode(PixelKernels::Mode::Auto); }
+    bool onCpu() const { return GetParam() == PixelKernels::Mode::On; }
+    // The last frame's effect draws went the way this run asks for.
+    void ExpectDrawnAsAsked() {
+        if (onCpu())
+            EXPECT_GT(RenderDevice::Stats().cpuPasses, 0) << "the kernels drew";
+        else
+            EXPECT_EQ(RenderDevice::Stats().cpuPasses, 0) << "the shaders drew";
+    }
+    std::string ImageName(const std::string& name) const { return onCpu() ? name + "_cpu" : name; }
     TestWorld world;
 };
 
 // 320 x 180 image: centre (160, 90), inner radius 18 px, outer radius 45 px with the defaults.
-TEST_F(RenderedEffects, BlurShowsTheNewImageInsideAndHoldsPreviousFramesTowardsTheEdges) {
+TEST_P(RenderedEffects, BlurShowsTheNewImageInsideAndHoldsPreviousFramesTowardsTheEdges) {
     ImageCamera c(world.engine(), "Cam", 320, 180);
     c.cam->drawSky = false;
     MotionBlurEdge* blur = c.AddBlur();
@@ -94,6 +116,7 @@ TEST_F(RenderedEffects, BlurShowsTheNewImageInsideAndHoldsPreviousFramesTowardsT
         world.Step(1, kStep);
     }
     ASSERT_FLOAT_EQ(blur->speedFactor, 1.0f);
+    ExpectDrawnAsAsked();
     Picture p = Read(*c.image);
     // Each frame keeps (1 - weight) of what was held: weight 1 inside, 0.6 half-way, 0.2 outside.
     auto mixed = [&](float weight) {
@@ -124,7 +147,7 @@ TEST_F(RenderedEffects, BlurShowsTheNewImageInsideAndHoldsPreviousFramesTowardsT
     ExpectColor(p.At(0, 0), {0.2f, 0.2f, 0.2f, 1}, 1.5f / 255, "debug corner, squared");
 }
 
-TEST_F(RenderedEffects, EqualRadiiDrawAHardEdgeInsteadOfBrokenPixels) {
+TEST_P(RenderedEffects, EqualRadiiDrawAHardEdgeInsteadOfBrokenPixels) {
     ImageCamera c(world.engine(), "Cam", 320, 180);
     c.cam->drawSky = false;
     MotionBlurEdge* blur = c.AddBlur();
@@ -140,7 +163,7 @@ TEST_F(RenderedEffects, EqualRadiiDrawAHardEdgeInsteadOfBrokenPixels) {
     ExpectColor(p.At(160, 90), {1, 1, 1, 1}, 1.5f / 255, "centre");
 }
 
-TEST_F(RenderedEffects, RampLooksEachChannelUpInTheRampImageShiftedByItsOffset) {
+TEST_P(RenderedEffects, RampLooksEachChannelUpInTheRampImageShiftedByItsOffset) {
     ImageCamera raw(world.engine(), "Raw", 64, 64);
     ImageCamera graded(world.engine(), "Graded", 64, 64);
     for (ImageCamera* c : {&raw, &graded}) {
@@ -170,6 +193,7 @@ TEST_F(RenderedEffects, RampLooksEachChannelUpInTheRampImageShiftedByItsOffset) 
         effect->rampOffsetR = k.offset.x, effect->rampOffsetG = k.offset.y, effect->rampOffsetB = k.offset.z;
         world.Step(1, kStep);
         EXPECT_EQ(effect->material()->IsKeywordEnabled(ColorCorrectionEffectPCMac_26::kRowKeyword), k.row);
+        ExpectDrawnAsAsked();
         Color in = Read(*raw.image).At(32, 32), out = Read(*graded.image).At(32, 32);
         // The shader's lookup: value + offset, clamped, onto the texel centres of the columns.
         float columns = float(effect->textureRampPC->width());
@@ -238,7 +262,7 @@ float EdgeDetail(const Picture& a, float outer) {
     return float(s / std::max(n, 1));
 }
 
-TEST_F(RenderedEffects, DrivingDownACorridorTheCentreStaysSharpWhileTheEdgesBlur) {
+TEST_P(RenderedEffects, DrivingDownACorridorTheCentreStaysSharpWhileTheEdgesBlur) {
     const int w = 640, h = 360;
     BuildCorridor(world.engine());
     ImageCamera blurred(world.engine(), "Cam", w, h), raw(world.engine(), "Raw", w, h);
@@ -257,18 +281,19 @@ TEST_F(RenderedEffects, DrivingDownACorridorTheCentreStaysSharpWhileTheEdgesBlur
     RegionDiff atRest = Compare(still, stillRaw, inner, outer);
     EXPECT_LT(atRest.centre, 0.5f / 255);
     EXPECT_LT(atRest.edges, 0.5f / 255) << "standing still, nothing is held back";
-    testing::SaveIfAsked(still.px, w, h, "blur_standstill");
+    testing::SaveIfAsked(still.px, w, h, ImageName("blur_standstill"));
 
     drive(60, 8);
     ASSERT_FLOAT_EQ(blur->speedFactor, 1.0f);
+    ExpectDrawnAsAsked();
     Picture fast = Read(*blurred.image), fastRaw = Read(*raw.image);
     RegionDiff atSpeed = Compare(fast, fastRaw, inner, outer);
     EXPECT_LT(atSpeed.centre, 0.5f / 255) << "the centre is this frame's picture";
     EXPECT_GT(atSpeed.edges, 10.0f / 255) << "the edges hold earlier frames";
     float detailRaw = EdgeDetail(fastRaw, outer), detail = EdgeDetail(fast, outer);
     EXPECT_LT(detail, 0.8f * detailRaw) << "held frames smear the stripes at the edges";
-    testing::SaveIfAsked(fast.px, w, h, "blur_full_speed");
-    testing::SaveIfAsked(fastRaw.px, w, h, "blur_full_speed_without_effect");
+    testing::SaveIfAsked(fast.px, w, h, ImageName("blur_full_speed"));
+    testing::SaveIfAsked(fastRaw.px, w, h, ImageName("blur_full_speed_without_effect"));
     std::printf(
         "corridor at 60 units/s: centre difference %.2f/255, edge difference %.2f/255, "
         "edge detail %.2f/255 blurred vs %.2f/255 sharp\n",
@@ -276,14 +301,14 @@ TEST_F(RenderedEffects, DrivingDownACorridorTheCentreStaysSharpWhileTheEdgesBlur
 
     blur->debugView = true;
     drive(60, 1);
-    testing::SaveIfAsked(Read(*blurred.image).px, w, h, "blur_debug_view");
+    testing::SaveIfAsked(Read(*blurred.image).px, w, h, ImageName("blur_debug_view"));
     blur->debugView = false;
     blurred.AddRamp("Textures/Ramps/Warm");
     drive(60, 4);
-    testing::SaveIfAsked(Read(*blurred.image).px, w, h, "blur_and_warm_ramp_full_speed");
+    testing::SaveIfAsked(Read(*blurred.image).px, w, h, ImageName("blur_and_warm_ramp_full_speed"));
 }
 
-TEST_F(RenderedEffects, AShaderTheDeviceCannotCompileSwitchesTheEffectOff) {
+TEST_P(RenderedEffects, AShaderTheDeviceCannotCompileSwitchesTheEffectOff) {
     ImageCamera c(world.engine(), "Cam", 64, 64);
     MotionBlurEdge* blur = c.AddBlur();
     blur->shader = Shader::FromSource("broken blur", "void main() { gl_Position = vec4(0); }",
@@ -292,6 +317,13 @@ TEST_F(RenderedEffects, AShaderTheDeviceCannotCompileSwitchesTheEffectOff) {
     EXPECT_FALSE(blur->enabled());
     EXPECT_TRUE(world.LogHas("cannot run its shader"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Draws, RenderedEffects,
+                         ::testing::Values(PixelKernels::Mode::Off, PixelKernels::Mode::On),
+                         [](const ::testing::TestParamInfo<PixelKernels::Mode>& info) {
+                             return std::string(info.param == PixelKernels::Mode::On ? "OnTheCpu"
+                                                                                     : "ThroughShaders");
+                         });
 
 TEST(RenderedEffectShaders, EveryVariantCompilesAsGLSLES300) {
     CHICANE_EFFECTS_REQUIRE_GL();

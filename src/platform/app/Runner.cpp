@@ -16,6 +16,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
+#include "platform/render/PixelKernels.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSystem.h"
@@ -51,6 +52,7 @@ int RunChicane(int argc, char** argv) {
     bool fixedScale = false;
     double renderScale = 0;
     std::string benchToggle;
+    bool noCpuEffects = false;
     app.add_flag("--headless", headless, "Run without a window (as fast as it can, not in real time)");
     app.add_option("--scene", ctx.startScene, "Scene to start in")->capture_default_str();
     app.add_option("--frames", frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
@@ -76,6 +78,9 @@ int RunChicane(int argc, char** argv) {
                    "figures (the render scale stays fixed); 'copy' instead runs without the effects and adds "
                    "one plain copy of the 3D image every other 20 frames")
         ->check(CLI::IsMember({"effects", "copy"}));
+    app.add_flag("--no-cpu-effects", noCpuEffects,
+                 "Draw the screen effects through their shaders on a software renderer too (by default one "
+                 "runs them on the CPU, the faster way there)");
 
     std::vector<std::unique_ptr<RunnerExtension>> exts;
     for (auto& make : Makers()) exts.push_back(make());
@@ -106,6 +111,7 @@ int RunChicane(int argc, char** argv) {
     }
     wopts.fullscreen = fullscreen;
     wopts.vsync = !noVsync && benchFrames < 0;
+    if (noCpuEffects) PixelKernels::SetMode(PixelKernels::Mode::Off);
     if (benchFrames > 0 && frames < 0) frames = benchFrames;
     if (!benchToggle.empty() && benchFrames <= 0) {
         std::cerr << "--bench-toggle needs --bench-frames N\n" << std::flush;

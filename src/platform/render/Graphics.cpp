@@ -5,6 +5,7 @@
 #include "platform/engine/Log.h"
 #include "platform/render/GLState.h"
 #include "platform/render/Material.h"
+#include "platform/render/PixelKernels.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderImage.h"
 #include "platform/render/Shader.h"
@@ -83,6 +84,7 @@ void Graphics::Blit(Texture* source, RenderImage* destination, Material& materia
     }
     ++RenderDevice::Stats().materialBlits;
     if (SameImage(source, destination) || !RenderDevice::IsAvailable()) return;
+    if (PixelKernels::TryDraw(source, destination, material, *shader)) return;
     DrawFullScreen(source, destination, &material, *shader);
 }
 

@@ -15,10 +15,11 @@ public:
     // Copies `source` unchanged into `destination`, stretched to its size (or to the screen's target
     // rectangle). Source and destination must differ.
     static void Blit(Texture* source, RenderImage* destination);
-    // Draws a full-screen triangle into `destination` through `material`, with `source` bound as the
+    // Draws full-screen into `destination` through `material`, with `source` bound as the
     // material's "_MainTex" for this draw only (the material keeps its own "_MainTex" value). Blending
     // follows the material's shader (`#pragma blend`), so a shader can mix into what is there. A material
-    // whose shader is missing or failed to compile copies the source unchanged instead.
+    // whose shader is missing or failed to compile copies the source unchanged instead. On a software
+    // renderer a shader with a CPU kernel may run as that kernel instead (PixelKernels), same pixels.
     static void Blit(Texture* source, RenderImage* destination, Material& material);
     // Fills an image (and its depth, if asked and present) with a colour.
     static void Clear(RenderImage* destination, Color color, bool clearDepth = true);

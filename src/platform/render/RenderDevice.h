@@ -51,6 +51,7 @@ public:
         int blits = 0;
         int materialBlits = 0;
         int shadowDrawCalls = 0;
+        int cpuPasses = 0;  // material draws that ran as CPU kernels (PixelKernels), among materialBlits
     };
     static FrameStats& Stats();
     static void BeginFrame();

@@ -1,6 +1,6 @@
-#include <epoxy/gl.h>
-
 #include "platform/render/RenderImage.h"
+
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <vector>
@@ -45,6 +45,8 @@ void RenderImage::ResetTargetRect() { hasRect_ = false; }
 bool RenderImage::Create() {
     if (screen_ || !RenderDevice::IsAvailable()) return true;
     if (fbo_ && !Stale()) return true;
+    // A new texture (first use, or a new context): pixels written on the CPU still reach it.
+    gpuBehind_ = cpuCurrent_;
     tex_ = fbo_ = depthRb_ = msaaFbo_ = msaaColorRb_ = msaaDepthRb_ = 0;
     generation_ = RenderDevice::Generation();
 
@@ -113,6 +115,7 @@ void RenderImage::Release() {
     tex_ = fbo_ = depthRb_ = msaaFbo_ = msaaColorRb_ = msaaDepthRb_ = 0;
     generation_ = 0;
     needsResolve_ = false;
+    cpuCurrent_ = gpuBehind_ = false;
 }
 
 void RenderImage::BindAsTarget() {
@@ -126,6 +129,8 @@ void RenderImage::BindAsTarget() {
         return;
     }
     if (!Create()) return;
+    UploadCpuPixels();  // a draw may blend with them or cover only part of the image
+    cpuCurrent_ = false;
     GLState::BindFramebuffer(msaaFbo_ ? msaaFbo_ : fbo_);
     GLState::Viewport(0, 0, width_, height_);
     if (msaaFbo_) needsResolve_ = true;
@@ -148,8 +153,48 @@ void RenderImage::ResolveIfNeeded() {
 
 unsigned RenderImage::ReadFramebuffer() {
     if (screen_) return 0;
+    UploadCpuPixels();
     ResolveIfNeeded();
     return fbo_;
+}
+
+const uint32_t* RenderImage::CpuPixels() {
+    if (screen_ || !RenderDevice::IsAvailable()) return nullptr;
+    if (cpuCurrent_ && !Stale()) return cpu_.data();
+    if (!Create()) return nullptr;
+    if (cpuCurrent_) return cpu_.data();  // a new context: Create() left them to be uploaded
+    cpu_.resize(size_t(width_) * size_t(height_));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, ReadFramebuffer());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, cpu_.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    GLState::InvalidateFramebuffer();
+    if (glGetError() != GL_NO_ERROR) return nullptr;
+    cpuCurrent_ = true;
+    return cpu_.data();
+}
+
+uint32_t* RenderImage::CpuPixelsForWriting(bool keep) {
+    if (screen_ || samples_ > 1 || !RenderDevice::IsAvailable()) return nullptr;
+    if (keep) {
+        if (!CpuPixels()) return nullptr;
+    } else {
+        if (!Create()) return nullptr;
+        cpu_.resize(size_t(width_) * size_t(height_));
+    }
+    cpuCurrent_ = gpuBehind_ = true;
+    return cpu_.data();
+}
+
+void RenderImage::UploadCpuPixels() {
+    if (!gpuBehind_ || !tex_ || Stale()) return;
+    gpuBehind_ = false;
+    glBindTexture(GL_TEXTURE_2D, tex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                    cpu_.data());
 }
 
 bool RenderImage::BindForSampling() {
@@ -161,6 +206,7 @@ bool RenderImage::BindForSampling() {
         return false;
     }
     if (!Create()) return false;
+    UploadCpuPixels();
     ResolveIfNeeded();
     glBindTexture(GL_TEXTURE_2D, tex_);
     ApplySampler(false, false);

@@ -5,6 +5,7 @@
 // buffer (RenderDevice::ScreenImage()): it can be drawn into but not sampled.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/render/Texture.h"
 
@@ -55,8 +56,19 @@ public:
     void SetTargetRect(int x, int y, int width, int height);
     void ResetTargetRect();
 
+    // --- CPU passes (PixelKernels) ---
+    // The image's pixels in CPU memory: one uint32_t per pixel, 0xAARRGGBB, rows bottom-up. Read back
+    // from GL unless the last write came from the CPU; valid until the next draw into the image. nullptr
+    // for the screen, headless or when GL refuses.
+    const uint32_t* CpuPixels();
+    // Pixels to overwrite on the CPU (all of them); with `keep` they first hold the image's current
+    // pixels. The GL texture receives them on its next use (sampling, a copy, a draw into the image).
+    // nullptr for the screen, multisampled images, headless or when GL refuses.
+    uint32_t* CpuPixelsForWriting(bool keep);
+
 private:
     bool Stale() const;
+    void UploadCpuPixels();
 
     int depthBits_ = 0;
     int samples_ = 1;
@@ -68,6 +80,10 @@ private:
     unsigned tex_ = 0, fbo_ = 0, depthRb_ = 0;
     unsigned msaaFbo_ = 0, msaaColorRb_ = 0, msaaDepthRb_ = 0;
     bool needsResolve_ = false;
+
+    std::vector<uint32_t> cpu_;
+    bool cpuCurrent_ = false;  // cpu_ holds the image's pixels
+    bool gpuBehind_ = false;   // the GL texture has not received cpu_ yet (implies cpuCurrent_)
 };
 
 }  // namespace chicane

@@ -1,0 +1,205 @@
+#include "effects/EffectKernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/render/Material.h"
+#include "platform/render/PixelKernels.h"
+#include "platform/render/Texture2D.h"
+
+namespace chicane {
+
+namespace {
+
+// --- speed edge blur ------------------------------------------------------------------------------------
+// The shader: band = clamp(|fragment - centre| * scale - offset, 0, 1), shaped by pow(band, curve) when
+// MOTIONBLUREDGE_CURVE is on; weight = mix(1, _AccumOrig, band); alpha-blended onto the accumulation
+// image, or drawn as grey (weight, weight, weight, 1) in the debug variant. The blend is done as an 8-bit
+// blend unit does it: the weight becomes a byte a, and each channel is s * a / 255 + d * (255 - a) / 255,
+// each product rounded on its own. The held frames compound every frame, so any other rounding drifts
+// away from the shader's picture. The band only changes with the image size, the centre, the radii or
+// the curve, so it is kept between frames, with each row's span of pixels short of the full band: outside
+// it one weight serves the whole row.
+
+struct BandCache {
+    int width = 0, height = 0;
+    Vector4 center{};
+    bool curveOn = false;
+    float curve = 0;
+    std::vector<float> band;                // 0 .. 1
+    std::vector<std::pair<int, int>> span;  // per row: [first, last) pixel whose band is below 1
+};
+
+bool Finite(Vector4 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+}
+
+const BandCache& Band(const PixelPass& p) {
+    static BandCache cache;
+    const Vector4 c = p.material->GetVector("_CenterPos");
+    const bool curveOn = p.Keyword("MOTIONBLUREDGE_CURVE");
+    const float curve = curveOn ? std::max(p.material->GetFloat("_TransitionCurve"), 0.001f) : 1.0f;
+    if (cache.width == p.width && cache.height == p.height && cache.center == c && cache.curveOn == curveOn &&
+        cache.curve == curve && !cache.band.empty())
+        return cache;
+    cache.width = p.width, cache.height = p.height, cache.center = c, cache.curveOn = curveOn,
+    cache.curve = curve;
+    cache.band.resize(size_t(p.width) * size_t(p.height));
+    cache.span.assign(size_t(p.height), {0, 0});
+    float* out = cache.band.data();
+    for (int y = 0; y < p.height; ++y) {
+        const float dy = float(y) + 0.5f - c.y;
+        int first = p.width, last = 0;
+        for (int x = 0; x < p.width; ++x) {
+            const float dx = float(x) + 0.5f - c.x;
+            float band = std::clamp(std::sqrt(dx * dx + dy * dy) * c.z - c.w, 0.0f, 1.0f);
+            if (curveOn) band = std::pow(band, curve);
+            *out++ = band;
+            if (band < 1.0f) first = std::min(first, x), last = x + 1;
+        }
+        cache.span[size_t(y)] = first < last ? std::pair{first, last} : std::pair{0, 0};
+    }
+    return cache;
+}
+
+// The shader's weight as the byte its alpha output becomes.
+inline uint32_t WeightByte(float accumOrig, float band) {
+    const float weight = std::clamp(1.0f + (accumOrig - 1.0f) * band, 0.0f, 1.0f);
+    return uint32_t(weight * 255.0f + 0.5f);
+}
+
+// x * y / 255 rounded, for x, y in 0 .. 255, on two channels at once (one in each 16-bit lane).
+inline uint32_t MulNorm(uint32_t xs, uint32_t y) {
+    const uint32_t t = xs * y + 0x00800080u;
+    return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// The blend of new pixel s (its alpha taken as 255: the shader writes the weight as alpha, and the blend
+// adds it in full) over held pixel d at weight byte a.
+inline uint32_t Mix(uint32_t s, uint32_t d, uint32_t a) {
+    s |= 0xFF000000u;
+    const uint32_t br = MulNorm(s & 0x00FF00FFu, a) + MulNorm(d & 0x00FF00FFu, 255u - a);
+    const uint32_t ga = MulNorm((s >> 8) & 0x00FF00FFu, a) + MulNorm((d >> 8) & 0x00FF00FFu, 255u - a);
+    // Each lane is at most 256 (two rounded halves of 255); an 8-bit unit saturates.
+    auto clampLanes = [](uint32_t v) {
+        const uint32_t over = (v >> 8) & 0x00010001u;  // lanes that reached 256
+        return (v | (over * 0xFFu)) & 0x00FF00FFu;
+    };
+    return clampLanes(br) | clampLanes(ga) << 8;
+}
+
+// Mix over a run of pixels at one weight byte (most of the picture lies beyond the outer radius).
+void MixRun(const uint32_t* __restrict s, uint32_t* __restrict d, int n, uint32_t a) {
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, each channel in a 16-bit lane: the same sums as Mix, bit for bit.
+    const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i av = _mm_set1_epi16(short(a)), bv = _mm_set1_epi16(short(255 - a));
+    const __m128i half = _mm_set1_epi16(128);
+    auto mulNorm = [&](__m128i v, __m128i f) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(v, f), half);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    for (; x + 4 <= n; x += 4) {
+        const __m128i sv = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)), opaque);
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+        const __m128i lo =
+            _mm_add_epi16(mulNorm(_mm_unpacklo_epi8(sv, zero), av), mulNorm(_mm_unpacklo_epi8(dv, zero), bv));
+        const __m128i hi =
+            _mm_add_epi16(mulNorm(_mm_unpackhi_epi8(sv, zero), av), mulNorm(_mm_unpackhi_epi8(dv, zero), bv));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));  // saturates at 255
+    }
+#endif
+    for (; x < n; ++x) d[x] = Mix(s[x], d[x], a);
+}
+
+bool BlurAccepts(const PixelPass& p) {
+    const float a = p.material->GetFloat("_AccumOrig");
+    return std::isfinite(a) && Finite(p.material->GetVector("_CenterPos")) &&
+           std::isfinite(p.material->GetFloat("_TransitionCurve"));
+}
+
+void BlurRun(PixelPass& p) {
+    const BandCache& cache = Band(p);
+    const float accumOrig = p.material->GetFloat("_AccumOrig");
+    const uint32_t edge = WeightByte(accumOrig, 1.0f);
+    const bool debug = p.Keyword("MOTIONBLUREDGE_DEBUG");
+    for (int y = 0; y < p.height; ++y) {
+        const size_t row = size_t(y) * size_t(p.width);
+        const uint32_t* __restrict s = p.source + row;
+        uint32_t* __restrict d = p.destination + row;
+        const float* band = cache.band.data() + row;
+        const auto [first, last] = cache.span[size_t(y)];
+        if (debug) {
+            for (int x = 0; x < p.width; ++x) {
+                const uint32_t g = x >= first && x < last ? WeightByte(accumOrig, band[x]) : edge;
+                d[x] = 0xFF000000u | g << 16 | g << 8 | g;
+            }
+            continue;
+        }
+        MixRun(s, d, first, edge);
+        for (int x = first; x < last; ++x) d[x] = Mix(s[x], d[x], WeightByte(accumOrig, band[x]));
+        const int rest = std::max(first, last);
+        MixRun(s + rest, d + rest, p.width - rest, edge);
+    }
+}
+
+// --- colour ramp ------------------------------------------------------------------------------------------
+// The shader: each channel c (0 .. 1) becomes the ramp's bottom-row texel at column
+// int(clamp(c + offset, 0, 1) * (width - 1) + 0.5), that channel of it; alpha passes. With 8-bit channels
+// that is a table of 256 entries per channel, here each already in its channel's place.
+
+std::shared_ptr<Texture2D> Ramp(const PixelPass& p) {
+    return std::dynamic_pointer_cast<Texture2D>(p.material->GetTexture("_RampTex"));
+}
+
+bool RampAccepts(const PixelPass& p) {
+    std::shared_ptr<Texture2D> ramp = Ramp(p);
+    return ramp && !ramp->GetPixels32().empty() && Finite(p.material->GetVector("_RampOffset"));
+}
+
+void RampRun(PixelPass& p) {
+    std::shared_ptr<Texture2D> ramp = Ramp(p);
+    const std::vector<Color32>& row = ramp->GetPixels32();  // the bottom row comes first
+    const Vector4 off = p.material->GetVector("_RampOffset");
+    const float offsets[3] = {off.x, off.y, off.z};
+    const float last = float(ramp->width() - 1);
+    uint32_t red[256], green[256], blue[256];
+    for (int v = 0; v < 256; ++v) {
+        auto at = [&](int c) {
+            const auto column = size_t(std::clamp(float(v) / 255.0f + offsets[c], 0.0f, 1.0f) * last + 0.5f);
+            return row[std::min(column, size_t(ramp->width() - 1))];
+        };
+        red[v] = uint32_t(at(0).r) << 16;
+        green[v] = uint32_t(at(1).g) << 8;
+        blue[v] = uint32_t(at(2).b);
+    }
+    const size_t n = size_t(p.width) * size_t(p.height);
+    const uint32_t* __restrict s = p.source;
+    uint32_t* __restrict d = p.destination;
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t c = s[i];
+        d[i] = (c & 0xFF000000u) | red[(c >> 16) & 0xFF] | green[(c >> 8) & 0xFF] | blue[c & 0xFF];
+    }
+}
+
+}  // namespace
+
+void RegisterEffectKernels() {
+    static const bool done = [] {
+        PixelKernels::Register("effects/MotionBlurEdge", {&BlurAccepts, &BlurRun, true});
+        PixelKernels::Register("effects/ColorCorrectionRamp", {&RampAccepts, &RampRun, false});
+        return true;
+    }();
+    (void)done;
+}
+
+}  // namespace chicane
