@@ -42,14 +42,20 @@ bool Finite(Vector4 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
 }
 
-const BandCache& Band(const PixelPass& p) {
+BandCache& TheBand() {
     static BandCache cache;
+    return cache;
+}
+
+// Brings the band up to date with the pass's size and values.
+void UpdateBand(const PixelPass& p) {
+    BandCache& cache = TheBand();
     const Vector4 c = p.material->GetVector("_CenterPos");
     const bool curveOn = p.Keyword("MOTIONBLUREDGE_CURVE");
     const float curve = curveOn ? std::max(p.material->GetFloat("_TransitionCurve"), 0.001f) : 1.0f;
     if (cache.width == p.width && cache.height == p.height && cache.center == c && cache.curveOn == curveOn &&
         cache.curve == curve && !cache.band.empty())
-        return cache;
+        return;
     cache.width = p.width, cache.height = p.height, cache.center = c, cache.curveOn = curveOn,
     cache.curve = curve;
     cache.band.resize(size_t(p.width) * size_t(p.height));
@@ -67,7 +73,6 @@ const BandCache& Band(const PixelPass& p) {
         }
         cache.span[size_t(y)] = first < last ? std::pair{first, last} : std::pair{0, 0};
     }
-    return cache;
 }
 
 // The shader's weight as the byte its alpha output becomes.
@@ -127,12 +132,14 @@ bool BlurAccepts(const PixelPass& p) {
            std::isfinite(p.material->GetFloat("_TransitionCurve"));
 }
 
-void BlurRun(PixelPass& p) {
-    const BandCache& cache = Band(p);
+void BlurPrepare(const PixelPass& p) { UpdateBand(p); }
+
+void BlurRun(PixelPass& p, int firstRow, int endRow) {
+    const BandCache& cache = TheBand();  // brought up to date by BlurPrepare; only read here
     const float accumOrig = p.material->GetFloat("_AccumOrig");
     const uint32_t edge = WeightByte(accumOrig, 1.0f);
     const bool debug = p.Keyword("MOTIONBLUREDGE_DEBUG");
-    for (int y = 0; y < p.height; ++y) {
+    for (int y = firstRow; y < endRow; ++y) {
         const size_t row = size_t(y) * size_t(p.width);
         const uint32_t* __restrict s = p.source + row;
         uint32_t* __restrict d = p.destination + row;
@@ -166,7 +173,7 @@ bool RampAccepts(const PixelPass& p) {
     return ramp && !ramp->GetPixels32().empty() && Finite(p.material->GetVector("_RampOffset"));
 }
 
-void RampRun(PixelPass& p) {
+void RampRun(PixelPass& p, int firstRow, int endRow) {
     std::shared_ptr<Texture2D> ramp = Ramp(p);
     const std::vector<Color32>& row = ramp->GetPixels32();  // the bottom row comes first
     const Vector4 off = p.material->GetVector("_RampOffset");
@@ -182,10 +189,10 @@ void RampRun(PixelPass& p) {
         green[v] = uint32_t(at(1).g) << 8;
         blue[v] = uint32_t(at(2).b);
     }
-    const size_t n = size_t(p.width) * size_t(p.height);
+    const size_t begin = size_t(firstRow) * size_t(p.width), end = size_t(endRow) * size_t(p.width);
     const uint32_t* __restrict s = p.source;
     uint32_t* __restrict d = p.destination;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = begin; i < end; ++i) {
         const uint32_t c = s[i];
         d[i] = (c & 0xFF000000u) | red[(c >> 16) & 0xFF] | green[(c >> 8) & 0xFF] | blue[c & 0xFF];
     }
@@ -195,8 +202,8 @@ void RampRun(PixelPass& p) {
 
 void RegisterEffectKernels() {
     static const bool done = [] {
-        PixelKernels::Register("effects/MotionBlurEdge", {&BlurAccepts, &BlurRun, true});
-        PixelKernels::Register("effects/ColorCorrectionRamp", {&RampAccepts, &RampRun, false});
+        PixelKernels::Register("effects/MotionBlurEdge", {&BlurAccepts, &BlurPrepare, &BlurRun, true});
+        PixelKernels::Register("effects/ColorCorrectionRamp", {&RampAccepts, nullptr, &RampRun, false});
         return true;
     }();
     (void)done;

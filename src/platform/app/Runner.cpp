@@ -250,9 +250,10 @@ int RunChicane(int argc, char** argv) {
             // CPU time per frame is steadier than frame time on a busy machine: other programs lengthen
             // the frames but not the work in them.
             double cpuMs = (cpuAtEnd - cpuAtTenth) * 1000.0 / static_cast<double>(std::max<size_t>(1, v.size()));
-            std::printf("per frame: %d draw calls, %d triangles, %d shadow draw calls, %d blits, %.2f ms CPU\n",
+            std::printf("per frame: %d draw calls, %d triangles, %d shadow draw calls, %d blits (%d on the CPU), "
+                        "%.2f ms CPU\n",
                         med(&FS::drawCalls), med(&FS::triangles), med(&FS::shadowDrawCalls),
-                        med(&FS::blits) + med(&FS::materialBlits), cpuMs);
+                        med(&FS::blits) + med(&FS::materialBlits), med(&FS::cpuPasses), cpuMs);
             std::vector<float> sc(frameScale.begin() + static_cast<long>(frameScale.size() / 10), frameScale.end());
             std::sort(sc.begin(), sc.end());
             if (!sc.empty() && !ctx.headless)

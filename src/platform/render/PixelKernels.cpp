@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "platform/engine/Log.h"
 #include "platform/render/Material.h"
@@ -14,12 +19,60 @@ namespace chicane {
 
 namespace {
 
+// A second thread for kernels: the rasterizer's own threads sit idle while a kernel runs on the game
+// thread, so the game thread does one half of the rows and this thread the other.
+class Helper {
+public:
+    Helper() : thread_([this] { Loop(); }) {}
+    ~Helper() {
+        {
+            std::lock_guard lock(m_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+    // Runs `first` on the helper thread and `second` on this one; returns when both are done.
+    void Split(const std::function<void()>& first, const std::function<void()>& second) {
+        {
+            std::lock_guard lock(m_);
+            job_ = &first;
+        }
+        cv_.notify_all();
+        second();
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [this] { return job_ == nullptr; });
+    }
+
+private:
+    void Loop() {
+        std::unique_lock lock(m_);
+        for (;;) {
+            cv_.wait(lock, [this] { return stop_ || job_ != nullptr; });
+            if (stop_) return;
+            const std::function<void()>* job = job_;
+            lock.unlock();
+            (*job)();
+            lock.lock();
+            job_ = nullptr;
+            cv_.notify_all();
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable cv_;
+    const std::function<void()>* job_ = nullptr;
+    bool stop_ = false;
+    std::thread thread_;  // last: started once the rest is set up
+};
+
 struct State {
     PixelKernels::Mode mode = PixelKernels::Mode::Auto;
     std::map<std::string, PixelKernel, std::less<>> kernels;
     std::string rendererSeen;
     bool software = false;
     bool announced = false;
+    std::unique_ptr<Helper> helper;  // made at the first kernel that has rows to share
 };
 
 State& S() {
@@ -87,9 +140,16 @@ bool PixelKernels::TryDraw(Texture* source, RenderImage* destination, const Mate
     if (!pass.source) return false;
     pass.destination = destination->CpuPixelsForWriting(kernel->readsDestination);
     if (!pass.destination) return false;
-    kernel->run(pass);
-    ++RenderDevice::Stats().cpuPasses;
+    if (kernel->prepare) kernel->prepare(pass);
     State& s = S();
+    const int split = pass.height / 2;
+    if (split > 0 && std::thread::hardware_concurrency() > 1) {
+        if (!s.helper) s.helper = std::make_unique<Helper>();
+        s.helper->Split([&] { kernel->run(pass, 0, split); }, [&] { kernel->run(pass, split, pass.height); });
+    } else {
+        kernel->run(pass, 0, pass.height);
+    }
+    ++RenderDevice::Stats().cpuPasses;
     if (!s.announced) {
         s.announced = true;
         Log::Info(

@@ -37,8 +37,11 @@ struct PixelKernel {
     // Whether the kernel can draw this pass (asked before any pixel is touched, so `source` and
     // `destination` are still null); false lets the shader draw it.
     bool (*accepts)(const PixelPass& pass) = nullptr;
-    // Writes every destination pixel.
-    void (*run)(PixelPass& pass) = nullptr;
+    // Optional: work for the whole pass done once before the rows are shared out (tables, caches).
+    void (*prepare)(const PixelPass& pass) = nullptr;
+    // Writes the destination pixels of rows [firstRow, endRow). Rows are shared between two threads, so
+    // it writes nothing else and must not depend on the order rows are done in.
+    void (*run)(PixelPass& pass, int firstRow, int endRow) = nullptr;
     // True when the result depends on what the destination holds (a blending shader).
     bool readsDestination = false;
 };

@@ -1,6 +1,6 @@
-#include "platform/render/RenderImage.h"
-
 #include <epoxy/gl.h>
+
+#include "platform/render/RenderImage.h"
 
 #include <algorithm>
 #include <vector>
