@@ -132,13 +132,26 @@ bool BlurAccepts(const PixelPass& p) {
            std::isfinite(p.material->GetFloat("_TransitionCurve"));
 }
 
-void BlurPrepare(const PixelPass& p) { UpdateBand(p); }
+// The pass's values, read by BlurPrepare for the rows to share.
+struct BlurValues {
+    float accumOrig = 1;
+    uint32_t edge = 255;  // weight byte beyond the outer radius
+    bool debug = false;
+};
+BlurValues blurValues;
+
+void BlurPrepare(const PixelPass& p) {
+    UpdateBand(p);
+    blurValues.accumOrig = p.material->GetFloat("_AccumOrig");
+    blurValues.edge = WeightByte(blurValues.accumOrig, 1.0f);
+    blurValues.debug = p.Keyword("MOTIONBLUREDGE_DEBUG");
+}
 
 void BlurRun(PixelPass& p, int firstRow, int endRow) {
-    const BandCache& cache = TheBand();  // brought up to date by BlurPrepare; only read here
-    const float accumOrig = p.material->GetFloat("_AccumOrig");
-    const uint32_t edge = WeightByte(accumOrig, 1.0f);
-    const bool debug = p.Keyword("MOTIONBLUREDGE_DEBUG");
+    const BandCache& cache = TheBand();
+    const float accumOrig = blurValues.accumOrig;
+    const uint32_t edge = blurValues.edge;
+    const bool debug = blurValues.debug;
     for (int y = firstRow; y < endRow; ++y) {
         const size_t row = size_t(y) * size_t(p.width);
         const uint32_t* __restrict s = p.source + row;
@@ -173,28 +186,34 @@ bool RampAccepts(const PixelPass& p) {
     return ramp && !ramp->GetPixels32().empty() && Finite(p.material->GetVector("_RampOffset"));
 }
 
-void RampRun(PixelPass& p, int firstRow, int endRow) {
+// The channel tables of the pass, made by RampPrepare for the rows to share.
+uint32_t rampRed[256], rampGreen[256], rampBlue[256];
+
+void RampPrepare(const PixelPass& p) {
     std::shared_ptr<Texture2D> ramp = Ramp(p);
     const std::vector<Color32>& row = ramp->GetPixels32();  // the bottom row comes first
     const Vector4 off = p.material->GetVector("_RampOffset");
     const float offsets[3] = {off.x, off.y, off.z};
     const float last = float(ramp->width() - 1);
-    uint32_t red[256], green[256], blue[256];
     for (int v = 0; v < 256; ++v) {
         auto at = [&](int c) {
             const auto column = size_t(std::clamp(float(v) / 255.0f + offsets[c], 0.0f, 1.0f) * last + 0.5f);
             return row[std::min(column, size_t(ramp->width() - 1))];
         };
-        red[v] = uint32_t(at(0).r) << 16;
-        green[v] = uint32_t(at(1).g) << 8;
-        blue[v] = uint32_t(at(2).b);
+        rampRed[v] = uint32_t(at(0).r) << 16;
+        rampGreen[v] = uint32_t(at(1).g) << 8;
+        rampBlue[v] = uint32_t(at(2).b);
     }
+}
+
+void RampRun(PixelPass& p, int firstRow, int endRow) {
     const size_t begin = size_t(firstRow) * size_t(p.width), end = size_t(endRow) * size_t(p.width);
     const uint32_t* __restrict s = p.source;
     uint32_t* __restrict d = p.destination;
     for (size_t i = begin; i < end; ++i) {
         const uint32_t c = s[i];
-        d[i] = (c & 0xFF000000u) | red[(c >> 16) & 0xFF] | green[(c >> 8) & 0xFF] | blue[c & 0xFF];
+        d[i] =
+            (c & 0xFF000000u) | rampRed[(c >> 16) & 0xFF] | rampGreen[(c >> 8) & 0xFF] | rampBlue[c & 0xFF];
     }
 }
 
@@ -203,7 +222,7 @@ void RampRun(PixelPass& p, int firstRow, int endRow) {
 void RegisterEffectKernels() {
     static const bool done = [] {
         PixelKernels::Register("effects/MotionBlurEdge", {&BlurAccepts, &BlurPrepare, &BlurRun, true});
-        PixelKernels::Register("effects/ColorCorrectionRamp", {&RampAccepts, nullptr, &RampRun, false});
+        PixelKernels::Register("effects/ColorCorrectionRamp", {&RampAccepts, &RampPrepare, &RampRun, false});
         return true;
     }();
     (void)done;

@@ -37,10 +37,12 @@ struct PixelKernel {
     // Whether the kernel can draw this pass (asked before any pixel is touched, so `source` and
     // `destination` are still null); false lets the shader draw it.
     bool (*accepts)(const PixelPass& pass) = nullptr;
-    // Optional: work for the whole pass done once before the rows are shared out (tables, caches).
+    // Optional: reads what the pass needs from the material and does the work done once per pass (tables,
+    // caches), on the game thread, before the rows are shared out.
     void (*prepare)(const PixelPass& pass) = nullptr;
-    // Writes the destination pixels of rows [firstRow, endRow). Rows are shared between two threads, so
-    // it writes nothing else and must not depend on the order rows are done in.
+    // Writes the destination pixels of rows [firstRow, endRow). Two threads run it at once on different
+    // rows, so it reads only the pixels and what `prepare` left, calls nothing of the engine, and writes
+    // only its own rows.
     void (*run)(PixelPass& pass, int firstRow, int endRow) = nullptr;
     // True when the result depends on what the destination holds (a blending shader).
     bool readsDestination = false;
