@@ -233,13 +233,13 @@ TEST_F(EffectKernels, DrawsAKernelCannotTakeGoThroughTheShader) {
     EXPECT_EQ(RenderDevice::Stats().cpuPasses, 0) << "switched off";
 }
 
-TEST(PixelKernelsDevice, SoftwareRenderersAreKnownByName) {
-    EXPECT_TRUE(PixelKernels::IsSoftwareRenderer("llvmpipe (LLVM 15.0.6, 256 bits)"));
-    EXPECT_TRUE(PixelKernels::IsSoftwareRenderer("softpipe"));
-    EXPECT_TRUE(PixelKernels::IsSoftwareRenderer("Microsoft Basic Render Driver / Software Rasterizer"));
-    EXPECT_FALSE(PixelKernels::IsSoftwareRenderer("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"));
+TEST(RenderDeviceName, SoftwareRenderersAreKnownByName) {
+    EXPECT_TRUE(RenderDevice::IsSoftwareRendererName("llvmpipe (LLVM 15.0.6, 256 bits)"));
+    EXPECT_TRUE(RenderDevice::IsSoftwareRendererName("softpipe"));
+    EXPECT_TRUE(RenderDevice::IsSoftwareRendererName("Microsoft Basic Render Driver / Software Rasterizer"));
+    EXPECT_FALSE(RenderDevice::IsSoftwareRendererName("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"));
     EXPECT_FALSE(
-        PixelKernels::IsSoftwareRenderer("AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)"));
+        RenderDevice::IsSoftwareRendererName("AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)"));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "platform/render/PixelKernels.h"
 
 #include <algorithm>
-#include <cctype>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -69,8 +68,6 @@ private:
 struct State {
     PixelKernels::Mode mode = PixelKernels::Mode::Auto;
     std::map<std::string, PixelKernel, std::less<>> kernels;
-    std::string rendererSeen;
-    bool software = false;
     bool announced = false;
     std::unique_ptr<Helper> helper;  // made at the first kernel that has rows to share
 };
@@ -78,13 +75,6 @@ struct State {
 State& S() {
     static State s;
     return s;
-}
-
-bool Contains(std::string_view text, std::string_view word) {
-    auto it = std::search(text.begin(), text.end(), word.begin(), word.end(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
-    return it != text.end();
 }
 
 }  // namespace
@@ -96,19 +86,10 @@ bool PixelPass::Keyword(std::string_view keyword) const {
 void PixelKernels::SetMode(Mode mode) { S().mode = mode; }
 PixelKernels::Mode PixelKernels::mode() { return S().mode; }
 
-bool PixelKernels::IsSoftwareRenderer(std::string_view name) {
-    return Contains(name, "llvmpipe") || Contains(name, "softpipe") || Contains(name, "software");
-}
-
 bool PixelKernels::Active() {
-    State& s = S();
-    if (s.mode == Mode::Off || !RenderDevice::IsAvailable()) return false;
-    if (s.mode == Mode::On) return true;
-    if (s.rendererSeen != RenderDevice::RendererName()) {
-        s.rendererSeen = RenderDevice::RendererName();
-        s.software = IsSoftwareRenderer(s.rendererSeen);
-    }
-    return s.software;
+    const Mode mode = S().mode;
+    if (mode == Mode::Off || !RenderDevice::IsAvailable()) return false;
+    return mode == Mode::On || RenderDevice::IsSoftware();
 }
 
 void PixelKernels::Register(const std::string& shaderName, PixelKernel kernel) {
@@ -153,8 +134,8 @@ bool PixelKernels::TryDraw(Texture* source, RenderImage* destination, const Mate
     if (!s.announced) {
         s.announced = true;
         Log::Info(
-            "Screen effects run on the CPU on this software renderer (--no-cpu-effects draws them "
-            "through their shaders)");
+            "Screen effects run as CPU kernels on this renderer, the faster way where it draws on the "
+            "CPU (--no-cpu-effects draws them through their shaders)");
     }
     return true;
 }

@@ -9,7 +9,9 @@
 // (RenderImage::CpuPixels), so a chain of kernels reads nothing back from GL between its passes.
 //
 // A kernel must give the shader's pixels to within rounding; each one is checked against its shader in
-// the GL tests. Headless nothing runs: there are no pixels.
+// the GL tests. Headless nothing runs: there are no pixels. The price of a kernel: reading its source back
+// makes the game thread wait until the renderer has finished that image, where a shader draw would only
+// queue behind it; on a software renderer the kernel's saving is far larger.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -59,9 +61,6 @@ public:
     static Mode mode();
     // True when draws may run as kernels on the current device.
     static bool Active();
-    // True for renderers that rasterize on the CPU (llvmpipe, softpipe and others naming themselves
-    // software renderers), by their GL_RENDERER text.
-    static bool IsSoftwareRenderer(std::string_view rendererName);
 
     // Registers (or replaces) the kernel of the shader named `shaderName` ("effects/MotionBlurEdge").
     static void Register(const std::string& shaderName, PixelKernel kernel);

@@ -4,6 +4,9 @@
 
 #include <stb_image_write.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "platform/engine/Log.h"
 #include "platform/render/GLState.h"
 #include "platform/render/RenderImage.h"
@@ -15,6 +18,7 @@ namespace {
 struct DeviceState {
     bool available = false;
     bool gles = false;
+    bool software = false;
     uint64_t generation = 1;
     std::string renderer, version;
     int screenWidth = 1280, screenHeight = 720;
@@ -37,6 +41,16 @@ uint64_t RenderDevice::Generation() { return State().generation; }
 bool RenderDevice::IsGLES() { return State().gles; }
 const std::string& RenderDevice::RendererName() { return State().renderer; }
 const std::string& RenderDevice::VersionText() { return State().version; }
+bool RenderDevice::IsSoftware() { return State().available && State().software; }
+
+bool RenderDevice::IsSoftwareRendererName(std::string_view name) {
+    auto has = [&](std::string_view word) {
+        return std::search(name.begin(), name.end(), word.begin(), word.end(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+               }) != name.end();
+    };
+    return has("llvmpipe") || has("softpipe") || has("software");
+}
 
 bool RenderDevice::Initialize(std::string* error) {
     auto& s = State();
@@ -53,6 +67,7 @@ bool RenderDevice::Initialize(std::string* error) {
     s.gles = !desktop;
     s.renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     s.version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    s.software = IsSoftwareRendererName(s.renderer);
     ++s.generation;
     s.available = true;
 

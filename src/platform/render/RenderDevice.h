@@ -4,6 +4,7 @@
 // once its context is current. Game code never asks which backend runs.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -34,6 +35,11 @@ public:
     // GL_RENDERER / GL_VERSION of the context, empty when headless.
     static const std::string& RendererName();
     static const std::string& VersionText();
+    // True when the context rasterizes on the CPU (llvmpipe, softpipe, others naming themselves software
+    // renderers): the renderer then hands its work over in smaller batches, and screen effects run as CPU
+    // kernels (PixelKernels).
+    static bool IsSoftware();
+    static bool IsSoftwareRendererName(std::string_view rendererName);
 
     // Size of the window's drawable in pixels (what the screen image covers). The window keeps it
     // current; headless it is the engine's screen size.

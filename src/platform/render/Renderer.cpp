@@ -245,6 +245,7 @@ void Renderer::DrawList(Visible* begin, Visible* end) {
     const Material* lastMaterial = nullptr;
     uint64_t lastVersion = 0;
     Mesh* lastMesh = nullptr;
+    const bool software = RenderDevice::IsSoftware();
     for (Visible* v = begin; v != end; ++v) {
         const RenderItem& it = *v->item;
         if (!v->program) continue;
@@ -265,6 +266,9 @@ void Renderer::DrawList(Visible* begin, Visible* end) {
         glDrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(uintptr_t(r.first) * sizeof(uint32_t)));
         ++stats_.drawCalls;
+        // A software renderer starts drawing a batch only once it is flushed: handed over every 32 draws,
+        // its threads draw the first ones while the rest are still being sent.
+        if (software && stats_.drawCalls % 32 == 0) glFlush();
         ++RenderDevice::Stats().drawCalls;
         RenderDevice::Stats().triangles += int(r.count / 3);
     }
