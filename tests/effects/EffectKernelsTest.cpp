@@ -92,6 +92,15 @@ protected:
         }
         return r;
     }
+    // The shaders drew without a kernel, the kernels drew `passes` times, and the pictures differ by at
+    // most `tolerance` in any channel.
+    static void ExpectSame(const Runs& r, int passes, int tolerance, int width, const std::string& what) {
+        EXPECT_EQ(r.shaderCpuPasses, 0) << what;
+        EXPECT_EQ(r.kernelCpuPasses, passes) << what;
+        Diff d = Compare(r.shader, r.kernel);
+        EXPECT_LE(d.most, tolerance) << what << ": pixel (" << d.at % size_t(width) << ", "
+                                     << d.at / size_t(width) << ")";
+    }
     TestWorld world;
 };
 
@@ -132,10 +141,7 @@ TEST_F(EffectKernels, BlurMatchesItsShaderOnNoise) {
                 Graphics::Blit(&source, &held, m);
             }
         });
-        EXPECT_EQ(r.shaderCpuPasses, 0) << c.what;
-        EXPECT_EQ(r.kernelCpuPasses, 3) << c.what;
-        Diff d = Compare(r.shader, r.kernel);
-        EXPECT_LE(d.most, 2) << c.what << ": pixel (" << d.at % w << ", " << d.at / w << ")";
+        ExpectSame(r, 3, 2, w, c.what);
     }
 }
 
@@ -170,10 +176,7 @@ TEST_F(EffectKernels, RampMatchesItsShaderOnNoise) {
         m.SetVector("_RampOffset", c.offset);
         if (c.row) m.EnableKeyword("COLORRAMP_ROW");
         Runs r = Both(w, h, [&](RenderImage& source, RenderImage& out) { Graphics::Blit(&source, &out, m); });
-        EXPECT_EQ(r.shaderCpuPasses, 0) << c.what;
-        EXPECT_EQ(r.kernelCpuPasses, 1) << c.what;
-        Diff d = Compare(r.shader, r.kernel);
-        EXPECT_LE(d.most, 1) << c.what << ": pixel (" << d.at % w << ", " << d.at / w << ")";
+        ExpectSame(r, 1, 1, w, c.what);
     }
 }
 
@@ -196,9 +199,7 @@ TEST_F(EffectKernels, CpuCopiesStayInStepWithGLDrawsAndCopies) {
         Graphics::Blit(&copy, &graded, ramp);
         Graphics::Blit(&graded, &held);
     });
-    EXPECT_EQ(r.kernelCpuPasses, 3);
-    Diff d = Compare(r.shader, r.kernel);
-    EXPECT_LE(d.most, 2) << "pixel (" << d.at % w << ", " << d.at / w << ")";
+    ExpectSame(r, 3, 2, w, "kernel, clear, kernel, copy, kernel, copy");
 }
 
 TEST_F(EffectKernels, DrawsAKernelCannotTakeGoThroughTheShader) {

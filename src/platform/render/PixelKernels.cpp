@@ -69,6 +69,7 @@ struct State {
     PixelKernels::Mode mode = PixelKernels::Mode::Auto;
     std::map<std::string, PixelKernel, std::less<>> kernels;
     bool announced = false;
+    const bool twoCores = std::thread::hardware_concurrency() > 1;
     std::unique_ptr<Helper> helper;  // made at the first kernel that has rows to share
 };
 
@@ -124,7 +125,7 @@ bool PixelKernels::TryDraw(Texture* source, RenderImage* destination, const Mate
     if (kernel->prepare) kernel->prepare(pass);
     State& s = S();
     const int split = pass.height / 2;
-    if (split > 0 && std::thread::hardware_concurrency() > 1) {
+    if (split > 0 && s.twoCores) {
         if (!s.helper) s.helper = std::make_unique<Helper>();
         s.helper->Split([&] { kernel->run(pass, 0, split); }, [&] { kernel->run(pass, split, pass.height); });
     } else {
