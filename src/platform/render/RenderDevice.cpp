@@ -43,6 +43,10 @@ const std::string& RenderDevice::RendererName() { return State().renderer; }
 const std::string& RenderDevice::VersionText() { return State().version; }
 bool RenderDevice::IsSoftware() { return State().available && State().software; }
 
+void RenderDevice::Flush() {
+    if (State().available) glFlush();
+}
+
 bool RenderDevice::IsSoftwareRendererName(std::string_view name) {
     auto has = [&](std::string_view word) {
         return std::search(name.begin(), name.end(), word.begin(), word.end(), [](char a, char b) {

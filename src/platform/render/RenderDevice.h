@@ -40,6 +40,9 @@ public:
     // kernels (PixelKernels).
     static bool IsSoftware();
     static bool IsSoftwareRendererName(std::string_view rendererName);
+    // Hands the GL work sent so far to the device without waiting for it (glFlush). A software renderer
+    // starts drawing a batch only then: handed over early, its threads draw while the game thread goes on.
+    static void Flush();
 
     // Size of the window's drawable in pixels (what the screen image covers). The window keeps it
     // current; headless it is the engine's screen size.

@@ -79,6 +79,8 @@ void RenderSystem::Render() {
         RenderCamera(*cameras_[i], env);
         ++camerasRendered_;
     }
+    // The cameras' pictures go to a software renderer's threads now, while the GUI pass is still sent.
+    if (RenderDevice::IsSoftware()) RenderDevice::Flush();
 }
 
 void RenderSystem::CollectItems() {

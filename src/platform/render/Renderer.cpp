@@ -266,9 +266,9 @@ void Renderer::DrawList(Visible* begin, Visible* end) {
         glDrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(uintptr_t(r.first) * sizeof(uint32_t)));
         ++stats_.drawCalls;
-        // A software renderer starts drawing a batch only once it is flushed: handed over every 32 draws,
-        // its threads draw the first ones while the rest are still being sent.
-        if (software && stats_.drawCalls % 32 == 0) glFlush();
+        // Handed over every 32 draws, a software renderer's threads draw the first ones while the rest
+        // are still being sent.
+        if (software && stats_.drawCalls % 32 == 0) RenderDevice::Flush();
         ++RenderDevice::Stats().drawCalls;
         RenderDevice::Stats().triangles += int(r.count / 3);
     }
