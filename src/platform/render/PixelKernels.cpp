@@ -85,7 +85,6 @@ bool PixelPass::Keyword(std::string_view keyword) const {
 }
 
 void PixelKernels::SetMode(Mode mode) { S().mode = mode; }
-PixelKernels::Mode PixelKernels::mode() { return S().mode; }
 
 bool PixelKernels::Active() {
     const Mode mode = S().mode;

@@ -58,7 +58,6 @@ public:
         Off,   // never: every draw goes through its shader (`--no-cpu-effects`)
     };
     static void SetMode(Mode mode);
-    static Mode mode();
     // True when draws may run as kernels on the current device.
     static bool Active();
 

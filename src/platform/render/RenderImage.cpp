@@ -160,9 +160,8 @@ unsigned RenderImage::ReadFramebuffer() {
 
 const uint32_t* RenderImage::CpuPixels() {
     if (screen_ || !RenderDevice::IsAvailable()) return nullptr;
-    if (cpuCurrent_ && !Stale()) return cpu_.data();
     if (!Create()) return nullptr;
-    if (cpuCurrent_) return cpu_.data();  // a new context: Create() left them to be uploaded
+    if (cpuCurrent_) return cpu_.data();  // after a new context, Create() has left them to be uploaded
     cpu_.resize(size_t(width_) * size_t(height_));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, ReadFramebuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);

@@ -405,5 +405,14 @@ TEST(RendererCulling, PartsSmallerThanAPixelAreNotDrawnAndNearOnesAre) {
     }
 }
 
+TEST(RenderDeviceName, SoftwareRenderersAreKnownByName) {
+    EXPECT_TRUE(RenderDevice::IsSoftwareRendererName("llvmpipe (LLVM 15.0.6, 256 bits)"));
+    EXPECT_TRUE(RenderDevice::IsSoftwareRendererName("softpipe"));
+    EXPECT_TRUE(RenderDevice::IsSoftwareRendererName("Microsoft Basic Render Driver / Software Rasterizer"));
+    EXPECT_FALSE(RenderDevice::IsSoftwareRendererName("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"));
+    EXPECT_FALSE(
+        RenderDevice::IsSoftwareRendererName("AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)"));
+}
+
 }  // namespace
 }  // namespace chicane
