@@ -75,9 +75,9 @@ void UpdateBand(const PixelPass& p) {
     }
 }
 
-// The shader's weight as the byte its alpha output becomes.
-inline uint32_t WeightByte(float accumOrig, float band) {
-    const float weight = std::clamp(1.0f + (accumOrig - 1.0f) * band, 0.0f, 1.0f);
+// The shader's weight as the byte its alpha output becomes; k is _AccumOrig - 1.
+inline uint32_t WeightByte(float k, float band) {
+    const float weight = std::clamp(1.0f + k * band, 0.0f, 1.0f);
     return uint32_t(weight * 255.0f + 0.5f);
 }
 
@@ -126,6 +126,41 @@ void MixRun(const uint32_t* __restrict s, uint32_t* __restrict d, int n, uint32_
     for (; x < n; ++x) d[x] = Mix(s[x], d[x], a);
 }
 
+// Mix over a run of pixels each at its own weight (inside the outer radius), bit for bit as Mix with
+// WeightByte. k is _AccumOrig - 1.
+void MixBand(const uint32_t* __restrict s, uint32_t* __restrict d, const float* __restrict band, int n,
+             float k) {
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time: the four weights as floats, then bytes, each spread over its pixel's four
+    // 16-bit channel lanes.
+    const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i half = _mm_set1_epi16(128), full = _mm_set1_epi16(255);
+    const __m128 kv = _mm_set1_ps(k), one = _mm_set1_ps(1.0f), zerof = _mm_setzero_ps();
+    const __m128 scale = _mm_set1_ps(255.0f), round = _mm_set1_ps(0.5f);
+    auto mulNorm = [&](__m128i v, __m128i f) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(v, f), half);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    for (; x + 4 <= n; x += 4) {
+        const __m128 w = _mm_min_ps(_mm_max_ps(_mm_add_ps(one, _mm_mul_ps(kv, _mm_loadu_ps(band + x))), zerof), one);
+        const __m128i a32 = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(w, scale), round));
+        const __m128i a16 = _mm_packs_epi32(a32, a32);        // a0 a1 a2 a3 a0 a1 a2 a3
+        const __m128i pairs = _mm_unpacklo_epi16(a16, a16);  // a0 a0 a1 a1 a2 a2 a3 a3
+        const __m128i aLo = _mm_unpacklo_epi32(pairs, pairs), aHi = _mm_unpackhi_epi32(pairs, pairs);
+        const __m128i bLo = _mm_sub_epi16(full, aLo), bHi = _mm_sub_epi16(full, aHi);
+        const __m128i sv = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)), opaque);
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+        const __m128i lo =
+            _mm_add_epi16(mulNorm(_mm_unpacklo_epi8(sv, zero), aLo), mulNorm(_mm_unpacklo_epi8(dv, zero), bLo));
+        const __m128i hi =
+            _mm_add_epi16(mulNorm(_mm_unpackhi_epi8(sv, zero), aHi), mulNorm(_mm_unpackhi_epi8(dv, zero), bHi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < n; ++x) d[x] = Mix(s[x], d[x], WeightByte(k, band[x]));
+}
+
 bool BlurAccepts(const PixelPass& p) {
     const float a = p.material->GetFloat("_AccumOrig");
     return std::isfinite(a) && Finite(p.material->GetVector("_CenterPos")) &&
@@ -134,7 +169,7 @@ bool BlurAccepts(const PixelPass& p) {
 
 // The pass's values, read by BlurPrepare for the rows to share.
 struct BlurValues {
-    float accumOrig = 1;
+    float k = 0;  // _AccumOrig - 1
     uint32_t edge = 255;  // weight byte beyond the outer radius
     bool debug = false;
 };
@@ -142,14 +177,14 @@ BlurValues blurValues;
 
 void BlurPrepare(const PixelPass& p) {
     UpdateBand(p);
-    blurValues.accumOrig = p.material->GetFloat("_AccumOrig");
-    blurValues.edge = WeightByte(blurValues.accumOrig, 1.0f);
+    blurValues.k = p.material->GetFloat("_AccumOrig") - 1.0f;
+    blurValues.edge = WeightByte(blurValues.k, 1.0f);
     blurValues.debug = p.Keyword("MOTIONBLUREDGE_DEBUG");
 }
 
 void BlurRun(PixelPass& p, int firstRow, int endRow) {
     const BandCache& cache = TheBand();
-    const float accumOrig = blurValues.accumOrig;
+    const float k = blurValues.k;
     const uint32_t edge = blurValues.edge;
     const bool debug = blurValues.debug;
     for (int y = firstRow; y < endRow; ++y) {
@@ -160,13 +195,13 @@ void BlurRun(PixelPass& p, int firstRow, int endRow) {
         const auto [first, last] = cache.span[size_t(y)];
         if (debug) {
             for (int x = 0; x < p.width; ++x) {
-                const uint32_t g = x >= first && x < last ? WeightByte(accumOrig, band[x]) : edge;
+                const uint32_t g = x >= first && x < last ? WeightByte(k, band[x]) : edge;
                 d[x] = 0xFF000000u | g << 16 | g << 8 | g;
             }
             continue;
         }
         MixRun(s, d, first, edge);
-        for (int x = first; x < last; ++x) d[x] = Mix(s[x], d[x], WeightByte(accumOrig, band[x]));
+        if (last > first) MixBand(s + first, d + first, band + first, last - first, k);
         const int rest = std::max(first, last);
         MixRun(s + rest, d + rest, p.width - rest, edge);
     }

@@ -262,6 +262,8 @@ int RunChicane(int argc, char** argv) {
             if (!benchToggle.empty() && !toggledMs[0].empty() && !toggledMs[1].empty()) {
                 // Beside the frame times, the CPU time per frame of each half (all threads, the software
                 // renderer's too): other programs on the machine lengthen frames, not the work in them.
+                // Last, the same frame-time medians as a change of frame rate (+17.6 % frame time is
+                // -15 % frame rate).
                 double m[2], c[2];
                 for (int i = 0; i < 2; ++i) {
                     std::sort(toggledMs[i].begin(), toggledMs[i].end());
@@ -272,9 +274,10 @@ int RunChicane(int argc, char** argv) {
                 std::printf(
                     "%s on: median %.2f ms (%.2f ms CPU) over %zu frames; "
                     "%s off: median %.2f ms (%.2f ms CPU) over %zu frames; "
-                    "on costs %+.1f %% (%+.1f %% CPU)\n",
+                    "on costs %+.1f %% (%+.1f %% CPU), frame rate %+.1f %%\n",
                     what, m[0], c[0], toggledMs[0].size(), what, m[1], c[1], toggledMs[1].size(),
-                    (m[0] / m[1] - 1.0) * 100.0, c[1] > 0 ? (c[0] / c[1] - 1.0) * 100.0 : 0.0);
+                    (m[0] / m[1] - 1.0) * 100.0, c[1] > 0 ? (c[0] / c[1] - 1.0) * 100.0 : 0.0,
+                    (m[1] / m[0] - 1.0) * 100.0);
             }
         }
         if (!screenshot.empty() && ctx.headless) std::fprintf(stderr, "chicane: no window, so no screenshot\n");
