@@ -143,18 +143,19 @@ void MixBand(const uint32_t* __restrict s, uint32_t* __restrict d, const float* 
         return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
     };
     for (; x + 4 <= n; x += 4) {
-        const __m128 w = _mm_min_ps(_mm_max_ps(_mm_add_ps(one, _mm_mul_ps(kv, _mm_loadu_ps(band + x))), zerof), one);
+        const __m128 w =
+            _mm_min_ps(_mm_max_ps(_mm_add_ps(one, _mm_mul_ps(kv, _mm_loadu_ps(band + x))), zerof), one);
         const __m128i a32 = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(w, scale), round));
-        const __m128i a16 = _mm_packs_epi32(a32, a32);        // a0 a1 a2 a3 a0 a1 a2 a3
+        const __m128i a16 = _mm_packs_epi32(a32, a32);       // a0 a1 a2 a3 a0 a1 a2 a3
         const __m128i pairs = _mm_unpacklo_epi16(a16, a16);  // a0 a0 a1 a1 a2 a2 a3 a3
         const __m128i aLo = _mm_unpacklo_epi32(pairs, pairs), aHi = _mm_unpackhi_epi32(pairs, pairs);
         const __m128i bLo = _mm_sub_epi16(full, aLo), bHi = _mm_sub_epi16(full, aHi);
         const __m128i sv = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)), opaque);
         const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
-        const __m128i lo =
-            _mm_add_epi16(mulNorm(_mm_unpacklo_epi8(sv, zero), aLo), mulNorm(_mm_unpacklo_epi8(dv, zero), bLo));
-        const __m128i hi =
-            _mm_add_epi16(mulNorm(_mm_unpackhi_epi8(sv, zero), aHi), mulNorm(_mm_unpackhi_epi8(dv, zero), bHi));
+        const __m128i lo = _mm_add_epi16(mulNorm(_mm_unpacklo_epi8(sv, zero), aLo),
+                                         mulNorm(_mm_unpacklo_epi8(dv, zero), bLo));
+        const __m128i hi = _mm_add_epi16(mulNorm(_mm_unpackhi_epi8(sv, zero), aHi),
+                                         mulNorm(_mm_unpackhi_epi8(dv, zero), bHi));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
     }
 #endif
