@@ -101,27 +101,32 @@ inline uint32_t Mix(uint32_t s, uint32_t d, uint32_t a) {
     return clampLanes(br) | clampLanes(ga) << 8;
 }
 
-// Mix over a run of pixels at one weight byte (most of the picture lies beyond the outer radius).
-void MixRun(const uint32_t* __restrict s, uint32_t* __restrict d, int n, uint32_t a) {
-    int x = 0;
 #if defined(__SSE2__)
-    // Four pixels at a time, each channel in a 16-bit lane: the same sums as Mix, bit for bit.
-    const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int(0xFF000000u));
-    const __m128i av = _mm_set1_epi16(short(a)), bv = _mm_set1_epi16(short(255 - a));
-    const __m128i half = _mm_set1_epi16(128);
+// Mix on four pixels at once, each channel in a 16-bit lane: the same sums as Mix, bit for bit. aLo holds
+// the weight bytes of the first two pixels' eight channel lanes, aHi those of the last two.
+inline void Mix4(const uint32_t* s, uint32_t* d, __m128i aLo, __m128i aHi) {
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
     auto mulNorm = [&](__m128i v, __m128i f) {
         const __m128i t = _mm_add_epi16(_mm_mullo_epi16(v, f), half);
         return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
     };
-    for (; x + 4 <= n; x += 4) {
-        const __m128i sv = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)), opaque);
-        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
-        const __m128i lo =
-            _mm_add_epi16(mulNorm(_mm_unpacklo_epi8(sv, zero), av), mulNorm(_mm_unpacklo_epi8(dv, zero), bv));
-        const __m128i hi =
-            _mm_add_epi16(mulNorm(_mm_unpackhi_epi8(sv, zero), av), mulNorm(_mm_unpackhi_epi8(dv, zero), bv));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));  // saturates at 255
-    }
+    const __m128i sv =
+        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), _mm_set1_epi32(int(0xFF000000u)));
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    const __m128i lo = _mm_add_epi16(mulNorm(_mm_unpacklo_epi8(sv, zero), aLo),
+                                     mulNorm(_mm_unpacklo_epi8(dv, zero), _mm_sub_epi16(full, aLo)));
+    const __m128i hi = _mm_add_epi16(mulNorm(_mm_unpackhi_epi8(sv, zero), aHi),
+                                     mulNorm(_mm_unpackhi_epi8(dv, zero), _mm_sub_epi16(full, aHi)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));  // saturates at 255
+}
+#endif
+
+// Mix over a run of pixels at one weight byte (most of the picture lies beyond the outer radius).
+void MixRun(const uint32_t* __restrict s, uint32_t* __restrict d, int n, uint32_t a) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i av = _mm_set1_epi16(short(a));
+    for (; x + 4 <= n; x += 4) Mix4(s + x, d + x, av, av);
 #endif
     for (; x < n; ++x) d[x] = Mix(s[x], d[x], a);
 }
@@ -132,31 +137,16 @@ void MixBand(const uint32_t* __restrict s, uint32_t* __restrict d, const float* 
              float k) {
     int x = 0;
 #if defined(__SSE2__)
-    // Four pixels at a time: the four weights as floats, then bytes, each spread over its pixel's four
-    // 16-bit channel lanes.
-    const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int(0xFF000000u));
-    const __m128i half = _mm_set1_epi16(128), full = _mm_set1_epi16(255);
-    const __m128 kv = _mm_set1_ps(k), one = _mm_set1_ps(1.0f), zerof = _mm_setzero_ps();
+    // The four weights as floats, then bytes, each spread over its pixel's four channel lanes.
+    const __m128 kv = _mm_set1_ps(k), one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
     const __m128 scale = _mm_set1_ps(255.0f), round = _mm_set1_ps(0.5f);
-    auto mulNorm = [&](__m128i v, __m128i f) {
-        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(v, f), half);
-        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-    };
     for (; x + 4 <= n; x += 4) {
         const __m128 w =
-            _mm_min_ps(_mm_max_ps(_mm_add_ps(one, _mm_mul_ps(kv, _mm_loadu_ps(band + x))), zerof), one);
+            _mm_min_ps(_mm_max_ps(_mm_add_ps(one, _mm_mul_ps(kv, _mm_loadu_ps(band + x))), zero), one);
         const __m128i a32 = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(w, scale), round));
         const __m128i a16 = _mm_packs_epi32(a32, a32);       // a0 a1 a2 a3 a0 a1 a2 a3
         const __m128i pairs = _mm_unpacklo_epi16(a16, a16);  // a0 a0 a1 a1 a2 a2 a3 a3
-        const __m128i aLo = _mm_unpacklo_epi32(pairs, pairs), aHi = _mm_unpackhi_epi32(pairs, pairs);
-        const __m128i bLo = _mm_sub_epi16(full, aLo), bHi = _mm_sub_epi16(full, aHi);
-        const __m128i sv = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)), opaque);
-        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
-        const __m128i lo = _mm_add_epi16(mulNorm(_mm_unpacklo_epi8(sv, zero), aLo),
-                                         mulNorm(_mm_unpacklo_epi8(dv, zero), bLo));
-        const __m128i hi = _mm_add_epi16(mulNorm(_mm_unpackhi_epi8(sv, zero), aHi),
-                                         mulNorm(_mm_unpackhi_epi8(dv, zero), bHi));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
+        Mix4(s + x, d + x, _mm_unpacklo_epi32(pairs, pairs), _mm_unpackhi_epi32(pairs, pairs));
     }
 #endif
     for (; x < n; ++x) d[x] = Mix(s[x], d[x], WeightByte(k, band[x]));
