@@ -173,7 +173,7 @@ void BlurPrepare(const PixelPass& p) {
     blurValues.debug = p.Keyword("MOTIONBLUREDGE_DEBUG");
 }
 
-void BlurRun(PixelPass& p, int firstRow, int endRow) {
+void BlurRun(const PixelPass& p, int firstRow, int endRow) {
     const BandCache& cache = TheBand();
     const float k = blurValues.k;
     const uint32_t edge = blurValues.edge;
@@ -232,7 +232,7 @@ void RampPrepare(const PixelPass& p) {
     }
 }
 
-void RampRun(PixelPass& p, int firstRow, int endRow) {
+void RampRun(const PixelPass& p, int firstRow, int endRow) {
     const size_t begin = size_t(firstRow) * size_t(p.width), end = size_t(endRow) * size_t(p.width);
     const uint32_t* __restrict s = p.source;
     uint32_t* __restrict d = p.destination;

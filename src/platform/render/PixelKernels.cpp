@@ -78,6 +78,12 @@ State& S() {
     return s;
 }
 
+const PixelKernel* Find(std::string_view shaderName) {
+    auto& k = S().kernels;
+    auto it = k.find(shaderName);
+    return it == k.end() ? nullptr : &it->second;
+}
+
 }  // namespace
 
 bool PixelPass::Keyword(std::string_view keyword) const {
@@ -94,12 +100,6 @@ bool PixelKernels::Active() {
 
 void PixelKernels::Register(const std::string& shaderName, PixelKernel kernel) {
     S().kernels[shaderName] = kernel;
-}
-
-const PixelKernel* PixelKernels::Find(std::string_view shaderName) {
-    auto& k = S().kernels;
-    auto it = k.find(shaderName);
-    return it == k.end() ? nullptr : &it->second;
 }
 
 bool PixelKernels::TryDraw(Texture* source, RenderImage* destination, const Material& material,

@@ -45,7 +45,7 @@ struct PixelKernel {
     // Writes the destination pixels of rows [firstRow, endRow). Two threads run it at once on different
     // rows, so it reads only the pixels and what `prepare` left, calls nothing of the engine, and writes
     // only its own rows.
-    void (*run)(PixelPass& pass, int firstRow, int endRow) = nullptr;
+    void (*run)(const PixelPass& pass, int firstRow, int endRow) = nullptr;
     // True when the result depends on what the destination holds (a blending shader).
     bool readsDestination = false;
 };
@@ -63,7 +63,6 @@ public:
 
     // Registers (or replaces) the kernel of the shader named `shaderName` ("effects/MotionBlurEdge").
     static void Register(const std::string& shaderName, PixelKernel kernel);
-    static const PixelKernel* Find(std::string_view shaderName);
 
     // The draw path: runs the draw of `source` into `destination` through `material` as the shader's
     // kernel when there is one, kernels are active and the draw fits. False: the caller draws it.
