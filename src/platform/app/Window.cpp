@@ -132,8 +132,8 @@ void Window::Present() {
     if (!window_) return;
     if (!pendingShot_.empty()) {
         std::string error;
-        if (SaveScreenshot(pendingShot_, &error))
-            Log::Info("Screenshot written to " + pendingShot_);
+        shotWritten_ = SaveScreenshot(pendingShot_, &error);
+        if (shotWritten_) Log::Info("Screenshot written to " + pendingShot_);
         pendingShot_.clear();
     }
     SDL_GL_SwapWindow(window_);

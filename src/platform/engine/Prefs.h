@@ -3,7 +3,8 @@
 // under the user's data directory ($XDG_DATA_HOME/chicane/prefs.sqlite, or ~/.local/share/chicane/).
 // Every write is its own transaction, so there is nothing to flush and a killed game never leaves a
 // half-written store. A store that cannot be read is moved aside with a log line and the game starts
-// with an empty one. Reading a key stored with another type gives that type's default.
+// with an empty one (see PrefsFile for which files are refused instead). Reading a key stored with
+// another type gives that type's default. A save waits up to 2 s for another program holding the store.
 #include <string>
 
 namespace chicane {
@@ -20,8 +21,11 @@ public:
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
 
-    // Opens the store at a path (the command line's --prefs). Closes the one open before.
-    static void Open(const std::string& path);
+    // Opens the store at a path (the command line's --prefs). Closes the one open before. A path that
+    // cannot be the store (a folder, a device, a file that is not an SQLite database) is left untouched:
+    // false, with the reason in `refusal`, and this run keeps its settings in memory. A database the game
+    // cannot use (damaged, or another table layout) is moved aside with a log line and a new one made.
+    static bool Open(const std::string& path, std::string* refusal = nullptr);
     // A store that lives only in memory (tests that must not touch the player's files).
     static void OpenInMemory();
     static void Close();
