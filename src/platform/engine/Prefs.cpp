@@ -35,6 +35,15 @@ void CloseDb() {
     g.db = nullptr;
 }
 
+// Waits for another connection in steps of a millisecond, up to the timeout. SQLite's own timeout sleeps
+// ever longer (up to 100 ms at a time): a saver polling that slowly can miss every moment the store is
+// free while other programs save, and give up although nobody held the store for long.
+int WaitWhileBusy(void*, int count) {
+    if (count >= kBusyTimeoutMs) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+}
+
 bool Busy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
 // Steps a statement, waiting while another connection holds the store. The busy handler waits too, but
@@ -100,17 +109,12 @@ OpenResult TryOpen(const std::string& path, std::string& why, bool readOnly = fa
         CloseDb();
         return OpenResult::Failed;
     }
-    sqlite3_busy_timeout(g.db, kBusyTimeoutMs);
+    sqlite3_busy_handler(g.db, WaitWhileBusy, nullptr);
     auto fail = [&](OpenResult r, std::string reason) {
         why = std::move(reason);
         CloseDb();
         return r;
     };
-    if (!readOnly) {
-        // WAL with full sync: each statement commits durably on its own, and a crash mid-write rolls back.
-        if (int rc = Exec("PRAGMA journal_mode=WAL"); Busy(rc)) return fail(OpenResult::Busy, sqlite3_errmsg(g.db));
-        Exec("PRAGMA synchronous=FULL");
-    }
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(g.db, "PRAGMA quick_check", -1, &st, nullptr);
     if (rc == SQLITE_OK) rc = Step(st);
@@ -125,6 +129,12 @@ OpenResult TryOpen(const std::string& path, std::string& why, bool readOnly = fa
     bool present = false;
     if (!TableIsOurs(present))
         return fail(OpenResult::Unusable, "its table \"prefs\" does not have the columns key, kind and value");
+    // Only a store found fit is changed: WAL with full sync, so each statement commits durably on its
+    // own and a crash mid-write rolls back.
+    if (!readOnly) {
+        if (int rc = Exec("PRAGMA journal_mode=WAL"); Busy(rc)) return fail(OpenResult::Busy, sqlite3_errmsg(g.db));
+        Exec("PRAGMA synchronous=FULL");
+    }
     if (!readOnly && !present) {
         rc = Exec(PrefsFile::kCreateTable);
         if (rc != SQLITE_OK) return fail(Busy(rc) ? OpenResult::Busy : OpenResult::Failed, sqlite3_errmsg(g.db));
