@@ -243,7 +243,7 @@ bool RaceCommand::SetUpSingleRace(Engine& engine, RunContext& ctx) {
     if (!car_.empty() && !GridPlacer::FindCar(*setup, car_, true)) {
         std::string cars;
         for (const std::string& p : Resources::ListFolder("Cars", Template::Extensions()))
-            cars += (cars.empty() ? "" : ", ") + CarPathGroup::CarNameOf(p);
+            cars += (cars.empty() ? "" : ", ") + std::filesystem::path(p).filename().string();
         Fail(ctx, "no car named \"" + car_ + "\" (cars: " + cars + ")");
         return false;
     }

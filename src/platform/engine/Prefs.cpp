@@ -161,8 +161,8 @@ bool OpenAt(const std::string& path, std::string* refusal) {
     const PrefsFile::Kind kind = PrefsFile::Classify(path);
     if (const std::string no = PrefsFile::Refusal(kind); !no.empty()) {
         const std::string message = "\"" + path + "\" cannot be the settings store: " + no + "; it is left as it is";
-        Log::Warning("Preferences: " + message + ", and settings will not be kept this run");
-        if (refusal) *refusal = message;
+        if (refusal) *refusal = message;  // the caller says it
+        else Log::Warning("Preferences: " + message + ", and settings will not be kept this run");
         OpenMemory();
         return false;
     }
