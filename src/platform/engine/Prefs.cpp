@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -90,7 +91,9 @@ bool TableIsOurs(bool& present) {
     return rc == SQLITE_DONE && (!present || PrefsFile::SchemaMatches(columns));
 }
 
-OpenResult TryOpen(const std::string& path, std::string& why, bool readOnly = false) {
+// Opens the store at `path` (":memory:" for one in memory; with `image`, one in memory holding a copy of
+// those bytes of a store file) and checks it is one the game can use.
+OpenResult TryOpen(const std::string& path, std::string& why, bool readOnly = false, const std::string* image = nullptr) {
     int flags = readOnly ? (SQLITE_OPEN_READONLY | SQLITE_OPEN_URI) : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     // A read-only store is opened as immutable: no journal or lock files need to be made beside it.
     std::string name = path;
@@ -115,6 +118,15 @@ OpenResult TryOpen(const std::string& path, std::string& why, bool readOnly = fa
         CloseDb();
         return r;
     };
+    if (image && !image->empty()) {
+        auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(image->size()));
+        if (!copy) return fail(OpenResult::Failed, "out of memory");
+        std::memcpy(copy, image->data(), image->size());
+        const auto n = static_cast<sqlite3_int64>(image->size());
+        if (sqlite3_deserialize(g.db, "main", copy, n, n, SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) !=
+            SQLITE_OK)
+            return fail(OpenResult::Unusable, sqlite3_errmsg(g.db));
+    }
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(g.db, "PRAGMA quick_check", -1, &st, nullptr);
     if (rc == SQLITE_OK) rc = Step(st);
@@ -203,6 +215,19 @@ bool OpenAt(const std::string& path, std::string* refusal) {
     Log::Warning("Preferences: cannot use \"" + path + "\" (" + why + "); settings will not be kept this run");
     OpenMemory();
     return true;
+}
+
+bool OpenImageAt(const std::string& bytes) {
+    CloseDb();
+    g.path = ":memory:";
+    g.opened = true;
+    g.readOnly = false;
+    g.writeFailed = false;
+    std::string why = PrefsFile::RefusalOfBytes(bytes);
+    if (why.empty() && TryOpen(":memory:", why, false, &bytes) == OpenResult::Ok) return true;
+    Log::Warning("Preferences: the stored settings could not be read (" + why + "); started with empty settings");
+    OpenMemory();
+    return false;
 }
 
 sqlite3* Db() {
@@ -295,6 +320,7 @@ void Prefs::DeleteAll() {
 }
 bool Prefs::Open(const std::string& path, std::string* refusal) { return OpenAt(path, refusal); }
 void Prefs::OpenInMemory() { OpenAt(":memory:", nullptr); }
+bool Prefs::OpenImage(const std::string& bytes) { return OpenImageAt(bytes); }
 void Prefs::Close() {
     CloseDb();
     g.opened = false;

@@ -28,6 +28,10 @@ public:
     static bool Open(const std::string& path, std::string* refusal = nullptr);
     // A store that lives only in memory (tests that must not touch the player's files).
     static void OpenInMemory();
+    // A store in memory holding a copy of the bytes of a store file (a backend that keeps the file
+    // elsewhere, fuzzing). Bytes that are not a store the game can use give an empty store with one log
+    // line, and false.
+    static bool OpenImage(const std::string& bytes);
     static void Close();
     static std::string DefaultPath();
     static const std::string& path();

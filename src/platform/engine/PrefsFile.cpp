@@ -13,6 +13,11 @@
 namespace chicane {
 namespace fs = std::filesystem;
 
+namespace {
+// The first 16 bytes of every SQLite database file.
+constexpr char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+}  // namespace
+
 PrefsFile::Kind PrefsFile::Classify(const std::string& path) {
     std::error_code ec;
     const fs::file_status st = fs::status(path, ec);
@@ -20,7 +25,6 @@ PrefsFile::Kind PrefsFile::Classify(const std::string& path) {
     if (fs::is_directory(st)) return Kind::Folder;
     if (!fs::is_regular_file(st)) return Kind::Special;
     if (fs::file_size(path, ec) == 0 && !ec) return Kind::Empty;
-    static constexpr char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
     char head[16] = {};
     std::ifstream in(path, std::ios::binary);
     in.read(head, sizeof head);
@@ -28,6 +32,12 @@ PrefsFile::Kind PrefsFile::Classify(const std::string& path) {
     if (!in && in.gcount() == 0) return Kind::Database;
     return in.gcount() == sizeof head && std::memcmp(head, kMagic, sizeof head) == 0 ? Kind::Database
                                                                                      : Kind::NotAStore;
+}
+
+std::string PrefsFile::RefusalOfBytes(const std::string& bytes) {
+    if (bytes.empty() || (bytes.size() >= sizeof kMagic && std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0))
+        return "";
+    return Refusal(Kind::NotAStore);
 }
 
 std::string PrefsFile::Refusal(Kind kind) {

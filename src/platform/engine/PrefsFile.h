@@ -25,6 +25,8 @@ public:
         Special,    // a device, pipe or socket: refused
     };
     static Kind Classify(const std::string& path);
+    // The same rule for the bytes of a file: "" for a database or no bytes, else why they are refused.
+    static std::string RefusalOfBytes(const std::string& bytes);
     // Why a refused kind is refused, for the message ("is a folder").
     static std::string Refusal(Kind kind);
 
