@@ -2,10 +2,11 @@
 // component. For each size: the time to build the scene from its text and wake it, the time to replace it
 // by an empty scene (every object destroyed) and the time to tear down an engine that holds it, as
 // microseconds per object (median of 5 runs). Time per object must stay flat as the scene grows; the last
-// line gives the largest over the smallest figure of each column.
+// line gives the largest over the smallest figure of each column. Other sizes may be given as arguments.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,12 @@ double Median(std::vector<double> v) {
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     Log::SetEcho(false);
-    const int sizes[] = {50000, 100000, 200000, 400000};
+    // Other sizes may be given as arguments (engine_scene_load 1000000).
+    std::vector<int> sizes = {50000, 100000, 200000, 400000};
+    if (argc > 1) sizes.clear();
+    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
     const int runs = 5;
     std::printf("flat scenes, one idle component per object; microseconds per object, median of %d runs\n", runs);
     std::printf("%10s %10s %10s %10s\n", "objects", "load", "unload", "teardown");

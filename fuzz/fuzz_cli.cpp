@@ -2,8 +2,6 @@
 // exit 2, or end in a run that exits 0 or 1, and never crash. Every run starts on the blank scene and stops
 // after its first frame; the words may not name files outside the folder the fuzzer runs in (a word with a
 // '/' is left out) and the long soak runs are left out, so that a run stays short and harmless.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -19,16 +17,10 @@
 namespace {
 namespace fs = std::filesystem;
 
-// Output files the words name land here, a folder of this process's own, emptied after every input.
+// Output files the words name land here, a folder of this process's own, emptied after every input. The
+// run goes there and comes back: the fuzzer reads its corpus from where it was started.
 const fs::path& WorkDir() {
-    static const fs::path dir = [] {
-        std::error_code ec;
-        fs::path base = fs::exists("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        fs::path d = base / ("chicane-fuzz-cli-" + std::to_string(::getpid()));
-        fs::create_directories(d, ec);
-        fs::current_path(d, ec);
-        return d;
-    }();
+    static const fs::path dir = chicane::fuzz::ScratchDir("cli");
     return dir;
 }
 
@@ -57,12 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ostringstream quiet;
     std::streambuf* out = std::cout.rdbuf(quiet.rdbuf());
     std::streambuf* err = std::cerr.rdbuf(quiet.rdbuf());
+    std::error_code ec;
+    const fs::path home = fs::current_path(ec);
+    fs::current_path(dir, ec);
     const int code = RunChicane(static_cast<int>(words.size()), argv.data());
+    fs::current_path(home, ec);
     std::cout.rdbuf(out);
     std::cerr.rdbuf(err);
     if (code < 0 || code > 2) __builtin_trap();
     fuzz::EndCase();
-    std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir, ec)) fs::remove_all(entry.path(), ec);
     return 0;
 }

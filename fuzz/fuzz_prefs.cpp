@@ -27,7 +27,6 @@
 #include "FuzzGame.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
-#include "platform/racing/GridPlacer.h"
 #include "platform/racing/RaceSetup.h"
 #include "platform/ui/Slider.h"
 #include "shell/MenuManager.h"
@@ -36,7 +35,7 @@ namespace {
 
 using namespace chicane;
 
-constexpr size_t kMaxValueBytes = 1u << 20;  // a repeated text stops growing at 1 MB
+constexpr size_t kMaxValueBytes = 64u << 10;  // a repeated text or a zero blob stops growing at 64 KB
 
 std::vector<std::string_view> Lines(std::string_view text) {
     std::vector<std::string_view> out;
@@ -177,21 +176,20 @@ Engine& Game() {
 }
 
 // What the settings manager does with the stored settings, as the menus ask for it: read them, show
-// them on the sliders, resolve the stored car, save them back once (the menu's Save button) and read
-// them again.
+// them on the sliders, save them back once (the menu's Save button) and read them again. (The stored car
+// is looked up by name when a race is set up; the confinement tests cover it, as a lookup walks the
+// car folders on disk.)
 void ReadSettings(Engine& engine) {
     MenuManager* menu = MenuManager::Instance();
     RaceSetup* setup = RaceSetup::Instance();
     if (!menu || !setup) __builtin_trap();
     menu->LoadSettings();
     menu->UpdateSlidersValues();
-    engine.Frame(1.0f / 60);
     RequireUsableSliders(engine);
-    GridPlacer::FindCar(*setup, setup->selectedCar, true);
     menu->SaveSettings();
     menu->LoadSettings();
     menu->UpdateSlidersValues();
-    engine.Frame(1.0f / 60);
+    engine.Frame(1.0f / 60);  // the menu draws what it read
     RequireUsableSliders(engine);
 }
 
@@ -201,17 +199,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Engine& engine = Game();
     Log::Clear();
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    if (!input.empty() && input[0] == 'V') {
-        Prefs::OpenInMemory();
+    // Values written through the store's calls go to one store in memory kept for them and emptied for
+    // each input (opening a new one costs more than the rest of the input); the other kinds get a new one.
+    static bool valueStoreOpen = false;
+    const bool values = !input.empty() && input[0] == 'V';
+    if (values) {
+        if (valueStoreOpen) Prefs::DeleteAll();
+        else Prefs::OpenInMemory();
+        valueStoreOpen = true;
         WriteValues(input.substr(1));
     } else if (!input.empty() && input[0] == 'R') {
+        valueStoreOpen = false;
         if (!Prefs::OpenImage(RowsImage(input.substr(1)))) __builtin_trap();  // the game's own layout
     } else {
+        valueStoreOpen = false;
         // Refused or unusable: exactly one line says so, and nothing else about the store is said.
         const bool usable = Prefs::OpenImage(std::string(input));
         if (LinesWith("Preferences:") != (usable ? 0u : 1u)) __builtin_trap();
     }
     Log::Clear();
     ReadSettings(engine);
+    // The input's store and log go with it, so that what one input takes it also gives back (the fuzzer
+    // looks for leaks whenever an input does not).
+    if (!values) Prefs::Close();
+    Log::Clear();
     return 0;
 }

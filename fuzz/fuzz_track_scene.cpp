@@ -3,8 +3,6 @@
 // circuit (cut into its cells), its collision in the physics world, the grid and the trackside cameras,
 // place the cars on the grid and race a few frames, with every number of the circuit finite. The scene
 // is the shipped Harbour scene with its track file swapped for the input.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -22,15 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace chicane;
 
-// A folder of this process's own for the track file, under shared memory where there is some.
 const fs::path& TrackDir() {
-    static const fs::path dir = [] {
-        std::error_code ec;
-        fs::path base = fs::exists("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        fs::path d = base / ("chicane-fuzz-track-" + std::to_string(::getpid()));
-        fs::create_directories(d, ec);
-        return d;
-    }();
+    static const fs::path dir = fuzz::ScratchDir("track");
     return dir;
 }
 

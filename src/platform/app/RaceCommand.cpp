@@ -376,8 +376,9 @@ void RaceCommand::BeginRace(Engine& engine, RunContext& ctx) {
     std::string ignored;
     if (app_->count("--laps") && stats->laps != laps_)
         ignored = "--laps " + std::to_string(laps_) + " (it races " + std::to_string(stats->laps) + " laps)";
+    // (A field smaller than asked for on a track with fewer grid places is the track's size, not its own race.)
     const int opponents = static_cast<int>(stats->driverCount()) - 1;
-    if (ignored.empty() && app_->count("--opponents") && opponents != opponents_)
+    if (ignored.empty() && app_->count("--opponents") && opponents != opponents_ && FindByClass(engine, "RaceVariant"))
         ignored = "--opponents " + std::to_string(opponents_) + " (it races " + std::to_string(opponents) + ")";
     if (ignored.empty() && !car_.empty())
         for (auto& d : stats->allDrivers())

@@ -28,12 +28,32 @@ struct Store {
     bool opened = false;
     bool readOnly = false;
     bool writeFailed = false;  // said once per run of failures, not once per write
+    // The three statements every read and write uses, prepared once per open store.
+    sqlite3_stmt* select = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* erase = nullptr;
 };
 Store g;
 
 void CloseDb() {
+    for (sqlite3_stmt** st : {&g.select, &g.insert, &g.erase}) {
+        if (*st) sqlite3_finalize(*st);
+        *st = nullptr;
+    }
     if (g.db) sqlite3_close(g.db);
     g.db = nullptr;
+}
+
+// One of the cached statements, prepared on first use and reset for this one; null when it cannot be.
+sqlite3_stmt* Statement(sqlite3* db, sqlite3_stmt*& slot, const char* sql) {
+    if (!slot && sqlite3_prepare_v2(db, sql, -1, &slot, nullptr) != SQLITE_OK) {
+        if (slot) sqlite3_finalize(slot);
+        slot = nullptr;
+        return nullptr;
+    }
+    sqlite3_reset(slot);
+    sqlite3_clear_bindings(slot);
+    return slot;
 }
 
 // Waits for another connection in steps of a millisecond, up to the timeout. SQLite's own timeout sleeps
@@ -126,6 +146,10 @@ OpenResult TryOpen(const std::string& path, std::string& why, bool readOnly = fa
         if (sqlite3_deserialize(g.db, "main", copy, n, n, SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) !=
             SQLITE_OK)
             return fail(OpenResult::Unusable, sqlite3_errmsg(g.db));
+    }
+    if (path == ":memory:" && !image) {  // a new, empty store: nothing to check
+        if (Exec(PrefsFile::kCreateTable) == SQLITE_OK) return OpenResult::Ok;
+        return fail(OpenResult::Failed, sqlite3_errmsg(g.db));
     }
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(g.db, "PRAGMA quick_check", -1, &st, nullptr);
@@ -242,12 +266,13 @@ struct Row {
     explicit Row(const std::string& key) {
         sqlite3* db = Db();
         if (!db) return;
-        if (sqlite3_prepare_v2(db, "SELECT kind, value FROM prefs WHERE key = ?1", -1, &st, nullptr) != SQLITE_OK) return;
+        st = Statement(db, g.select, "SELECT kind, value FROM prefs WHERE key = ?1");
+        if (!st) return;
         sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         if (Step(st) == SQLITE_ROW) kind = sqlite3_column_int(st, 0);
     }
     ~Row() {
-        if (st) sqlite3_finalize(st);
+        if (st) sqlite3_reset(st);  // ends the read; the statement stays for the next
     }
 };
 
@@ -262,9 +287,8 @@ void Write(const std::string& key, int kind, const std::function<void(sqlite3_st
     sqlite3* db = Db();
     if (!db) return;
     if (g.readOnly) return;  // said once when the store was opened
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", -1, &st,
-                           nullptr) != SQLITE_OK) {
+    sqlite3_stmt* st = Statement(db, g.insert, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)");
+    if (!st) {
         WriteFailed(key, sqlite3_errmsg(db));
         return;
     }
@@ -273,7 +297,7 @@ void Write(const std::string& key, int kind, const std::function<void(sqlite3_st
     bind(st);
     if (Step(st) != SQLITE_DONE) WriteFailed(key, sqlite3_errmsg(db));
     else g.writeFailed = false;
-    sqlite3_finalize(st);
+    sqlite3_reset(st);
 }
 
 }  // namespace
@@ -308,12 +332,11 @@ bool Prefs::HasKey(const std::string& key) { return Row(key).kind != 0; }
 void Prefs::DeleteKey(const std::string& key) {
     sqlite3* db = Db();
     if (!db) return;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
+    if (sqlite3_stmt* st = Statement(db, g.erase, "DELETE FROM prefs WHERE key = ?1")) {
         sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         Step(st);
+        sqlite3_reset(st);
     }
-    if (st) sqlite3_finalize(st);
 }
 void Prefs::DeleteAll() {
     if (Db()) Exec("DELETE FROM prefs");
