@@ -219,6 +219,12 @@ void ChooseCar::Update() {
             if (Input::GetKeyUp("escape")) {
                 carChoosen = false;
                 if (typeOfRaceSelected == 2) {
+                    // Leaving the team's showroom leaves the team: a team left marked would give its first
+                    // seat to a player racing for another team.
+                    if (champSystem && teamSelectedByPlayer >= 0 &&
+                        teamSelectedByPlayer < static_cast<int>(champSystem->championshipTeams.size()))
+                        champSystem->championshipTeams[static_cast<size_t>(teamSelectedByPlayer)]
+                            .isPlayerAssignedToTeam = false;
                     menuSelection = 3;
                 } else if (typeOfRaceSelected == 1) {
                     typeOfRaceSelected = 0;
