@@ -19,6 +19,7 @@
 #include "selection/ChooseCar.h"
 #include "selection/GarageCarSelectionManager.h"
 #include "selection/SelectionTestSupport.h"
+#include "shell/MenuManager.h"
 #include "support/GuiDriver.h"
 #include "support/TestWorld.h"
 
@@ -212,8 +213,9 @@ TEST_F(ContentScenesTest, TheRaceVariantsRaceADuelOrAFullField) {
 }
 
 TEST_F(ContentScenesTest, AStoredCarThatNamesNoTemplateStillStartsTheRaceWithAFallbackCarAndOneLogLine) {
-    // The settings manager restores "DefaultCar" into the race setup after the scene load.
+    // The settings manager reads "DefaultCar" into the race setup (as it does when the game starts).
     Prefs::SetString("DefaultCar", "Nonexistent");
+    MenuManager::Instance()->LoadSettings();
     LoadScene("MainMenu");
     ASSERT_TRUE(InScene("MainMenu"));
     EXPECT_EQ(Race().selectedCar, "Nonexistent");
