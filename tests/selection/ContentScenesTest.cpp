@@ -41,15 +41,7 @@ public:
     bool InScene(const std::string& name) {
         return StepUntil([&] { return world.engine().activeSceneName() == name; });
     }
-    bool Click(const std::string& text, int windowId = -1) {
-        for (const auto& r : gui.DrawLog())
-            if (r.kind == GuiDrawKind::Button && r.text == text && r.windowId == windowId) {
-                gui.ClickRect(r.rect);
-                world.Step();
-                return true;
-            }
-        return false;
-    }
+    bool Click(const std::string& text, int windowId = -1) { return gui.ClickButton(text, windowId); }
     bool ClickAt(int windowId, const Rect& local) {
         const GuiDrawRecord* r = FindInWindow(gui, windowId, GuiDrawKind::Button, local);
         if (!r) return false;

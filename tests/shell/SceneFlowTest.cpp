@@ -264,15 +264,7 @@ TEST_F(SceneFlow, BackingOutOfATeamsShowroomLeavesThatTeamsFirstSeatToItsDriver)
     Start();
     Open("CarChooseScene");
     ChooseCar& showroom = *world.Get<ChooseCar>("/Showroom");
-    auto click = [&](const std::string& text, int windowId) {
-        for (const auto& r : gui.DrawLog())
-            if (r.kind == GuiDrawKind::Button && r.text == text && r.windowId == windowId) {
-                gui.ClickRect(r.rect);
-                world.Step();
-                return true;
-            }
-        return false;
-    };
+    auto click = [&](const std::string& text, int windowId) { return gui.ClickButton(text, windowId); };
     ASSERT_TRUE(click("Championships", 0));
     showroom.teamSelectedByPlayer = 0;  // Harbour Hawks: the player would take Lena Brandt's seat
     world.Step();
