@@ -126,7 +126,10 @@ public:
     // Makes the championship the one in play and fills the race setup for its current track: scene and
     // laps, computer drivers with freshly drawn cars, the teams' car groups and templates (after the
     // captured originalCars, so repeated calls do not pile templates up), the player's car when none is
-    // chosen. The caller then loads levelLoad->trackToRace. An index outside its pool
+    // chosen. Started from its first track, the championship starts every driver's points (and every
+    // team's last-race points) from zero. The player sits in playerSelectedTeam only: off every other
+    // roster, and no other team stays marked as the player's. What it replaces in the race setup is kept
+    // for LeaveForSingleRace. The caller then loads levelLoad->trackToRace. An index outside its pool
     // (track, team, roster, playerSelectedTeam) stops the call there with one log line; the steps
     // already done stay done.
     void ApplyChampionShipToLevelLoad(RaceSetup* levelLoad,

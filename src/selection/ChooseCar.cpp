@@ -82,11 +82,9 @@ void ChooseCar::UpdateCarListSingleRace() {
     Resources::UnloadUnused();
     RaceSetup* setup = loadedStettings.get();
     if (setup && champSystem) {
-        // A championship replaces the race setup's car sources when it is applied; a single race offers
-        // the ones the race setup started with.
-        setup->preloadedCarsPath = champSystem->defaultCarsPath;
-        setup->carsFolders = champSystem->originalCarFolders;
-        setup->CarsForRace = champSystem->originalCars;
+        // A championship replaces the race setup's car sources, drivers and laps when it is applied; a
+        // single race offers the ones the race setup had before it.
+        ChampionShipSystem::LeaveForSingleRace(setup);
     }
     tempCars.clear();
     DisplayCar::AppendFolder(tempCars, "Cars");

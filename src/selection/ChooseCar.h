@@ -74,8 +74,8 @@ public:
 
     // --- operations ------------------------------------------------------------------------------------
     // Rebuilds the catalogue: "Cars", the race setup's carsFolders, its car groups enabled for players,
-    // then CarsForRace; nothing de-duplicated. With a championship system, the race setup's car sources
-    // are first restored from the system's saved copies.
+    // then CarsForRace; nothing de-duplicated. With a championship system, the race setup first gets its
+    // own single-race settings back (ChampionShipSystem::LeaveForSingleRace: car sources, drivers, laps).
     void UpdateCarListSingleRace();
     // Rebuilds the catalogue from team teamSelectedByPlayer: its templates, then the paths of its car
     // groups enabled for players. carSelected is left alone.

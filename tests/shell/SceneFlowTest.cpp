@@ -236,6 +236,34 @@ TEST_F(SceneFlow, AQuickRaceAfterAChampionshipIsASingleRaceWithTheMenusOwnSettin
     for (auto& d : System().championShipDrivers) EXPECT_FLOAT_EQ(d.driverPoints, 0);
 }
 
+// The showroom's single race after a championship is the same: its own opponents and laps.
+TEST_F(SceneFlow, TheShowroomsSingleRaceAfterAChampionshipRacesItsOwnFieldAndLaps) {
+    Start();
+    const int laps = RaceSetup::Instance()->laps;
+    const int opponents = RaceSetup::Instance()->numberOfAiCars;
+    Open("MainMenu");
+    PressSlot("/Canvas/Championships", 1);  // Mountain Series: 4 laps at Canyon, 8 computer drivers
+    ASSERT_TRUE(InScene("Track_Canyon"));
+    world.Step(2);
+    Press("/InRaceMenus/Canvas/MainMenu");
+    ASSERT_TRUE(InScene("MainMenu"));
+    world.Step();
+    Press("/Canvas/CarSelection");
+    ASSERT_TRUE(InScene("CarChooseScene"));
+    world.Step();
+    ASSERT_TRUE(gui.ClickButton("Single Race", 0));
+    world.Step();
+    ASSERT_TRUE(gui.ClickButton("Continue"));
+    world.Get<ChooseCar>("/Showroom")->trackIndex = 2;  // Forest Rally
+    world.Step();
+    ASSERT_TRUE(gui.ClickButton("Race!", 4));
+    ASSERT_TRUE(InScene("Track_Forest"));
+    world.Step(2);
+    EXPECT_EQ(RaceStats::Instance()->laps, laps);
+    EXPECT_EQ(Field().size(), static_cast<size_t>(opponents + 1));
+    EXPECT_EQ(ChampionShipSystem::currentChampionShip, nullptr);
+}
+
 // A track picked in the garage's "Tracks" tab is a single race, even with a championship chosen there.
 TEST_F(SceneFlow, ATrackPickedInTheGarageLeavesTheChampionshipChosenThere) {
     Start();
