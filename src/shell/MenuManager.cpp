@@ -72,7 +72,8 @@ void MenuManager::UpdateSlidersValues() {
 void MenuManager::LoadSettings() {
     // A key holding a value of another kind reads as absent (the store logs it once).
     if (RaceSetup* setup = RaceSetup::Instance()) {
-        if (auto control = Prefs::FindInt(kControlKey)) setup->controlAsigments.mobileControlSelected = *control;
+        if (auto control = Prefs::FindInt(kControlKey))
+            setup->controlAsigments.mobileControlSelected = *control;
         if (auto name = Prefs::FindString(kPlayerNameKey)) setup->playerName = *name;
         if (auto car = Prefs::FindString(kDefaultCarKey)) setup->selectedCar = *car;
     } else if (!reportedNoRaceSetup_) {

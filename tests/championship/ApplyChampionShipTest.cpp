@@ -257,7 +257,8 @@ TEST_F(ApplyChampionShipTest, APlayerWhoChangesTeamLeavesTheFirstTeamsRosterAndS
     EXPECT_TRUE(sys.championshipTeams[1].isPlayerAssignedToTeam);
     std::vector<std::string> raced;
     for (auto& d : LevelLoad().carsDrivers) raced.push_back(d->driverName);
-    EXPECT_NE(std::find(raced.begin(), raced.end(), "Ana"), raced.end());  // the first team's first seat races
+    EXPECT_NE(std::find(raced.begin(), raced.end(), "Ana"),
+              raced.end());  // the first team's first seat races
     sys.championShipDrivers[5].driverPoints = 7;
     EXPECT_FLOAT_EQ(sys.championshipTeams[0].TeamPoints(sys.championShipDrivers), 0);
     EXPECT_FLOAT_EQ(sys.championshipTeams[1].TeamPoints(sys.championShipDrivers), 7);

@@ -27,8 +27,8 @@ double Sum(const json& rows, const char* field) {
 TEST(ChampionshipReport, EveryRaceGivesItsOrderPointsAndStandingsAndTheyAddUp) {
     ScratchDir dir("championship-report");
     const auto file = dir / "r.json";
-    ProgramResult r = RunGame({"--headless", "--championship", "0", "--team", "0", "--autopilot", "--seed", "3",
-                               "--report", file.string()});
+    ProgramResult r = RunGame({"--headless", "--championship", "0", "--team", "0", "--autopilot", "--seed",
+                               "3", "--report", file.string()});
     ASSERT_EQ(r.code, 0) << r.out;
     const json report = ReadReport(file);
     ASSERT_TRUE(report.contains("races")) << r.out;
@@ -66,8 +66,8 @@ TEST(ChampionshipReport, WithoutAutopilotTheRunSaysSoAndFailsUnlessADnfIsAllowed
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extra.empty() ? "no --allow-dnf" : "--allow-dnf");
         const auto file = dir / "r.json";
-        std::vector<std::string> args{"--headless", "--championship", "0", "--team", "1", "--seed", "3",
-                                      "--report", file.string()};
+        std::vector<std::string> args{"--headless", "--championship", "0",          "--team", "1", "--seed",
+                                      "3",          "--report",       file.string()};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         ProgramResult r = RunGame(args);
         EXPECT_EQ(r.code, c.code) << r.out;

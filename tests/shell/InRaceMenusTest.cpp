@@ -4,8 +4,8 @@
 
 #include "championship/ChampionShipSystem.h"
 #include "platform/audio/AudioClip.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/engine/Time.h"
 #include "platform/racing/CarCameraRig.h"
 #include "platform/racing/RaceSetup.h"

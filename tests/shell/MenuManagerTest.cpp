@@ -139,8 +139,8 @@ TEST(MenuManagerSettings, AStoredValueOfTheWrongKindLeavesTheCurrentValueWithOne
     Prefs::SetString("MusicVolume", "0.5");
     Prefs::SetFloat("PlayerName", 3.0f);
     Prefs::SetString("Control", "tilt");
-    ASSERT_TRUE(world.Load(SettingsScene({}, {{"playerName", "Scene Name"},
-                                              {"controlAsigments", {{"mobileControlSelected", 2}}}})));
+    ASSERT_TRUE(world.Load(SettingsScene(
+        {}, {{"playerName", "Scene Name"}, {"controlAsigments", {{"mobileControlSelected", 2}}}})));
     world.Step();
     MenuManager& m = *MenuManager::Instance();
     m.LoadSettings();  // a second read says nothing more
@@ -391,7 +391,8 @@ TEST_F(MenuManagerChoices, TheTeamGoesToTheManagerAndTheChampionshipSystemWithOn
         EXPECT_EQ(system->playerSelectedTeam, c.team);
         EXPECT_EQ(setup->selectedCar, c.carAfter);
         for (size_t t = 0; t < system->championshipTeams.size(); ++t)
-            EXPECT_EQ(system->championshipTeams[t].isPlayerAssignedToTeam, static_cast<int>(t) == c.team) << t;
+            EXPECT_EQ(system->championshipTeams[t].isPlayerAssignedToTeam, static_cast<int>(t) == c.team)
+                << t;
     }
 }
 
@@ -418,7 +419,9 @@ TEST(MenuManagerScenes, AMenuSceneStartsAtTimeScaleOneAndFullMasterVolume) {
     TestWorld world;
     ASSERT_TRUE(world.Load(SettingsScene()));
     world.AddScene("Menu", EmptyScene());
-    world.AddScene("Race", json({{"objects", {{{"name", "Stats"}, {"components", {{{"class", "RaceStats"}}}}}}}}).dump());
+    world.AddScene(
+        "Race",
+        json({{"objects", {{{"name", "Stats"}, {"components", {{{"class", "RaceStats"}}}}}}}}).dump());
     world.Step();
     for (const char* scene : {"Race", "Menu"}) {
         SCOPED_TRACE(scene);

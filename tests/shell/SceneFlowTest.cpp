@@ -53,7 +53,8 @@ protected:
     }
     void PressSlot(const std::string& list, int index) {
         world.Step();
-        gui.ClickRect(world.Get<SlotListBase>(list)->slots[static_cast<size_t>(index)]->button()->screenRect());
+        gui.ClickRect(
+            world.Get<SlotListBase>(list)->slots[static_cast<size_t>(index)]->button()->screenRect());
         world.Step();
     }
     DriverController* Player() {

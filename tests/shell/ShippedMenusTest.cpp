@@ -7,11 +7,11 @@
 
 #include "championship/ChampionShipSystem.h"
 #include "platform/engine/Prefs.h"
+#include "platform/racing/RaceSetup.h"
 #include "platform/racing/SlotEntry.h"
 #include "platform/racing/SlotListBase.h"
-#include "platform/racing/RaceSetup.h"
-#include "platform/ui/InputField.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "shell/MenuManager.h"
@@ -47,7 +47,9 @@ protected:
     }
     void ClickButton(const std::string& text) { gui->ClickRect(ButtonRect(text)); }
     // The main menu's slot lists, made from the championship definitions.
-    SlotListBase& List(const char* name) const { return *world->Get<SlotListBase>(std::string("/Canvas/") + name); }
+    SlotListBase& List(const char* name) const {
+        return *world->Get<SlotListBase>(std::string("/Canvas/") + name);
+    }
     void ClickSlot(const char* list, int index) {
         gui->ClickRect(List(list).slots[static_cast<size_t>(index)]->button()->screenRect());
     }
@@ -152,7 +154,8 @@ TEST_F(ShippedMenus, TheTeamAndChampionshipButtonsComeFromTheDefinitionsAndShowT
         EXPECT_EQ(system->playerSelectedTeam, team);
         EXPECT_EQ(RaceSetup::Instance()->selectedCar, system->FirstPlayerCarOf(team));
         for (size_t i = 0; i < List("Teams").slots.size(); ++i)
-            EXPECT_EQ(List("Teams").slots[i]->GetPart("chosen")->activeSelf(), static_cast<int>(i) == team) << i;
+            EXPECT_EQ(List("Teams").slots[i]->GetPart("chosen")->activeSelf(), static_cast<int>(i) == team)
+                << i;
     }
 }
 

@@ -202,7 +202,8 @@ bool RaceCommand::Configure(RunContext& ctx) {
     }
     if (!track_.empty() && track_.rfind("Track_", 0) != 0) track_ = "Track_" + track_;
     if (championship_ >= 0 && ctx.headless && !autopilot_)
-        std::fprintf(stderr, "chicane: nobody drives the player's car (no --autopilot): it will not finish, and %s\n",
+        std::fprintf(stderr,
+                     "chicane: nobody drives the player's car (no --autopilot): it will not finish, and %s\n",
                      allowDnf_ ? "each race is scored as it stands when the others are done"
                                : "the run fails at the first race (--allow-dnf goes on)");
     if (app_->count("--seed")) seed_ = app_->get_option("--seed")->as<uint64_t>();
@@ -408,7 +409,8 @@ void RaceCommand::EndRace(Engine& engine, bool timedOut) {
                                             [](const CarResult& c) { return c.player && c.finished; });
     if (!playerFinished) {
         if (!allowDnf_) {
-            std::fprintf(stderr, "chicane: the player's car did not finish %s, so the race was not scored%s\n",
+            std::fprintf(stderr,
+                         "chicane: the player's car did not finish %s, so the race was not scored%s\n",
                          race.track.c_str(),
                          autopilot_ ? "" : " (nobody drove it: add --autopilot, or --allow-dnf to go on)");
             PrintStandings(engine, race);

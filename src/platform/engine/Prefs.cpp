@@ -145,12 +145,15 @@ struct Row {
     bool Is(const std::string& key, int wanted) const {
         if (kind == wanted) return true;
         if (kind != 0 && g.wrongKindReported.insert(key).second)
-            Log::Warning("Preferences: \"" + key + "\" holds " + KindName(kind) + ", not " + KindName(wanted) +
-                         "; it is read as absent and the default applies");
+            Log::Warning("Preferences: \"" + key + "\" holds " + KindName(kind) + ", not " +
+                         KindName(wanted) + "; it is read as absent and the default applies");
         return false;
     }
     static const char* KindName(int k) {
-        return k == kInt ? "an int" : k == kFloat ? "a float" : k == kString ? "a string" : "a value of unknown kind";
+        return k == kInt      ? "an int"
+               : k == kFloat  ? "a float"
+               : k == kString ? "a string"
+                              : "a value of unknown kind";
     }
 };
 
