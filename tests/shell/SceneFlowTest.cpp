@@ -215,54 +215,50 @@ TEST_F(SceneFlow, ThePauseBoxsMainMenuLeavesTheChampionshipForARunningMenu) {
     for (auto& d : System().championShipDrivers) EXPECT_FLOAT_EQ(d.driverPoints, 0);
 }
 
-// A quick race after a championship races the race setup's own field and laps, unscored.
-TEST_F(SceneFlow, AQuickRaceAfterAChampionshipIsASingleRaceWithTheMenusOwnSettings) {
+// A single race after a championship, from the main menu's quick race or from the showroom, races the
+// race setup's own field and laps, unscored.
+TEST_F(SceneFlow, ASingleRaceAfterAChampionshipRacesTheRaceSetupsOwnFieldAndLaps) {
     Start();
     const int laps = RaceSetup::Instance()->laps;
     const int opponents = RaceSetup::Instance()->numberOfAiCars;
-    Open("MainMenu");
-    PressSlot("/Canvas/Championships", 1);  // Mountain Series: 4 laps at Canyon
-    ASSERT_TRUE(InScene("Track_Canyon"));
-    world.Step(2);
-    Press("/InRaceMenus/Canvas/MainMenu");
-    ASSERT_TRUE(InScene("MainMenu"));
-    world.Step();
-    Press("/Canvas/Race_Track_Canyon");
-    ASSERT_TRUE(InScene("Track_Canyon"));
-    world.Step(2);
-    EXPECT_EQ(RaceStats::Instance()->laps, laps);
-    EXPECT_EQ(Field().size(), static_cast<size_t>(opponents + 1));
-    EXPECT_EQ(InField("Tomas Varga"), 0);  // no championship driver
-    PlayerFinishes(1);
-    for (auto& d : System().championShipDrivers) EXPECT_FLOAT_EQ(d.driverPoints, 0);
-}
-
-// The showroom's single race after a championship is the same: its own opponents and laps.
-TEST_F(SceneFlow, TheShowroomsSingleRaceAfterAChampionshipRacesItsOwnFieldAndLaps) {
-    Start();
-    const int laps = RaceSetup::Instance()->laps;
-    const int opponents = RaceSetup::Instance()->numberOfAiCars;
-    Open("MainMenu");
-    PressSlot("/Canvas/Championships", 1);  // Mountain Series: 4 laps at Canyon, 8 computer drivers
-    ASSERT_TRUE(InScene("Track_Canyon"));
-    world.Step(2);
-    Press("/InRaceMenus/Canvas/MainMenu");
-    ASSERT_TRUE(InScene("MainMenu"));
-    world.Step();
-    Press("/Canvas/CarSelection");
-    ASSERT_TRUE(InScene("CarChooseScene"));
-    world.Step();
-    ASSERT_TRUE(gui.ClickButton("Single Race", 0));
-    world.Step();
-    ASSERT_TRUE(gui.ClickButton("Continue"));
-    world.Get<ChooseCar>("/Showroom")->trackIndex = 2;  // Forest Rally
-    world.Step();
-    ASSERT_TRUE(gui.ClickButton("Race!", 4));
-    ASSERT_TRUE(InScene("Track_Forest"));
-    world.Step(2);
-    EXPECT_EQ(RaceStats::Instance()->laps, laps);
-    EXPECT_EQ(Field().size(), static_cast<size_t>(opponents + 1));
-    EXPECT_EQ(ChampionShipSystem::currentChampionShip, nullptr);
+    struct Route {
+        const char* what;
+        const char* track;
+        std::function<void()> race;
+    } routes[] = {
+        {"quick race", "Track_Canyon", [&] { Press("/Canvas/Race_Track_Canyon"); }},
+        {"showroom", "Track_Forest",
+         [&] {
+             Press("/Canvas/CarSelection");
+             ASSERT_TRUE(InScene("CarChooseScene"));
+             world.Step();
+             ASSERT_TRUE(gui.ClickButton("Single Race", 0));
+             world.Step();
+             ASSERT_TRUE(gui.ClickButton("Continue"));
+             world.Get<ChooseCar>("/Showroom")->trackIndex = 2;  // Forest Rally
+             world.Step();
+             ASSERT_TRUE(gui.ClickButton("Race!", 4));
+         }},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.what);
+        Open("MainMenu");
+        PressSlot("/Canvas/Championships", 1);  // Mountain Series: 4 laps at Canyon, 8 computer drivers
+        ASSERT_TRUE(InScene("Track_Canyon"));
+        world.Step(2);
+        Press("/InRaceMenus/Canvas/MainMenu");
+        ASSERT_TRUE(InScene("MainMenu"));
+        world.Step();
+        route.race();
+        ASSERT_TRUE(InScene(route.track));
+        world.Step(2);
+        EXPECT_EQ(RaceStats::Instance()->laps, laps);
+        EXPECT_EQ(Field().size(), static_cast<size_t>(opponents + 1));
+        EXPECT_EQ(InField("Rafael Ortiz"), 0);  // no driver of the championship
+        EXPECT_EQ(ChampionShipSystem::currentChampionShip, nullptr);
+        PlayerFinishes(1);
+        for (auto& d : System().championShipDrivers) EXPECT_FLOAT_EQ(d.driverPoints, 0);
+    }
 }
 
 // A track picked in the garage's "Tracks" tab is a single race, even with a championship chosen there.
