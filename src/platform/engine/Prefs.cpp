@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct Store {
     bool opened = false;
     bool readOnly = false;
     bool writeFailed = false;  // said once per run of failures, not once per write
+    std::set<std::string> wrongKindReported;  // keys whose value of another kind was logged
     // The three statements every read and write uses, prepared once per open store.
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* insert = nullptr;
@@ -189,6 +191,7 @@ bool OpenAt(const std::string& path, std::string* refusal) {
     g.opened = true;
     g.readOnly = false;
     g.writeFailed = false;
+    g.wrongKindReported.clear();
     if (path == ":memory:") {
         OpenMemory();
         return true;
@@ -247,6 +250,7 @@ bool OpenImageAt(const std::string& bytes) {
     g.opened = true;
     g.readOnly = false;
     g.writeFailed = false;
+    g.wrongKindReported.clear();
     std::string why = PrefsFile::RefusalOfBytes(bytes);
     if (why.empty() && TryOpen(":memory:", why, false, &bytes) == OpenResult::Ok) return true;
     Log::Warning("Preferences: the stored settings could not be read (" + why + "); started with empty settings");
@@ -273,6 +277,21 @@ struct Row {
     }
     ~Row() {
         if (st) sqlite3_reset(st);  // ends the read; the statement stays for the next
+    }
+    // True when the row holds a value of `wanted` kind. A value of another kind counts as absent: a
+    // setting read as the wrong type would otherwise come back as 0 (a muted volume, say).
+    bool Is(const std::string& key, int wanted) const {
+        if (kind == wanted) return true;
+        if (kind != 0 && g.wrongKindReported.insert(key).second)
+            Log::Warning("Preferences: \"" + key + "\" holds " + KindName(kind) + ", not " +
+                         KindName(wanted) + "; it is read as absent and the default applies");
+        return false;
+    }
+    static const char* KindName(int k) {
+        return k == kInt      ? "an int"
+               : k == kFloat  ? "a float"
+               : k == kString ? "a string"
+                              : "a value of unknown kind";
     }
 };
 
@@ -305,28 +324,36 @@ void Write(const std::string& key, int kind, const std::function<void(sqlite3_st
 void Prefs::SetInt(const std::string& key, int v) {
     Write(key, kInt, [v](sqlite3_stmt* st) { sqlite3_bind_int(st, 3, v); });
 }
-int Prefs::GetInt(const std::string& key, int def) {
-    Row r(key);
-    return r.kind == kInt ? sqlite3_column_int(r.st, 1) : def;
-}
+int Prefs::GetInt(const std::string& key, int def) { return FindInt(key).value_or(def); }
 void Prefs::SetFloat(const std::string& key, float v) {
     Write(key, kFloat, [v](sqlite3_stmt* st) { sqlite3_bind_double(st, 3, static_cast<double>(v)); });
 }
-float Prefs::GetFloat(const std::string& key, float def) {
-    Row r(key);
-    return r.kind == kFloat ? static_cast<float>(sqlite3_column_double(r.st, 1)) : def;
-}
+float Prefs::GetFloat(const std::string& key, float def) { return FindFloat(key).value_or(def); }
 void Prefs::SetString(const std::string& key, const std::string& v) {
     Write(key, kString, [&v](sqlite3_stmt* st) {
         sqlite3_bind_text(st, 3, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
     });
 }
 std::string Prefs::GetString(const std::string& key, const std::string& def) {
+    return FindString(key).value_or(def);
+}
+std::optional<int> Prefs::FindInt(const std::string& key) {
     Row r(key);
-    if (r.kind != kString) return def;
+    if (!r.Is(key, kInt)) return std::nullopt;
+    return sqlite3_column_int(r.st, 1);
+}
+std::optional<float> Prefs::FindFloat(const std::string& key) {
+    Row r(key);
+    if (!r.Is(key, kFloat)) return std::nullopt;
+    return static_cast<float>(sqlite3_column_double(r.st, 1));
+}
+std::optional<std::string> Prefs::FindString(const std::string& key) {
+    Row r(key);
+    if (!r.Is(key, kString)) return std::nullopt;
     const unsigned char* t = sqlite3_column_text(r.st, 1);
     int n = sqlite3_column_bytes(r.st, 1);
-    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(n)) : def;
+    if (!t) return std::string();
+    return std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(n));
 }
 bool Prefs::HasKey(const std::string& key) { return Row(key).kind != 0; }
 void Prefs::DeleteKey(const std::string& key) {

@@ -3,8 +3,10 @@
 // under the user's data directory ($XDG_DATA_HOME/chicane/prefs.sqlite, or ~/.local/share/chicane/).
 // Every write is its own transaction, so there is nothing to flush and a killed game never leaves a
 // half-written store. A store that cannot be read is moved aside with a log line and the game starts
-// with an empty one (see PrefsFile for which files are refused instead). Reading a key stored with
-// another type gives that type's default. A save waits up to 2 s for another program holding the store.
+// with an empty one (see PrefsFile for which files are refused instead). A key that holds a value of
+// another kind reads as absent (the default applies), and the store logs that once per key. A save waits
+// up to 2 s for another program holding the store.
+#include <optional>
 #include <string>
 
 namespace chicane {
@@ -18,6 +20,11 @@ public:
     static void SetString(const std::string& key, const std::string& value);
     static std::string GetString(const std::string& key, const std::string& defaultValue = "");
     static bool HasKey(const std::string& key);
+    // The value when the key holds one of that kind; none when the key is absent or holds another kind
+    // (the second logs one line per key while the store is open). The Get* operations read through these.
+    static std::optional<int> FindInt(const std::string& key);
+    static std::optional<float> FindFloat(const std::string& key);
+    static std::optional<std::string> FindString(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
 
