@@ -65,6 +65,7 @@ TEST(HostileRuns, OptionsThatCannotBeHonouredAreRefusedWithExitTwo) {
         {{"--headless", "--race", "Duel", "--opponents", "4", "--autopilot"},
          2,
          "cannot honour --opponents 4"},
+        {{"--headless", "--championship", "0", "--team", "0", "--car", "NoSuchCar"}, 2, "no car named \"NoSuchCar\""},
         {{"--headless", "--championship", "0", "--team", "0", "--laps", "2"},
          2,
          "--laps and --opponents set up a single race"},
