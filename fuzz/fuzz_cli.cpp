@@ -58,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::cout.rdbuf(out);
     std::cerr.rdbuf(err);
     if (code < 0 || code > 2) __builtin_trap();
+    Log::SetFile("");  // a --log of this input ends with it
     fuzz::EndCase();
     for (const auto& entry : fs::directory_iterator(dir, ec)) fs::remove_all(entry.path(), ec);
     return 0;
