@@ -207,12 +207,15 @@ TEST(HostileRuns, AScreenshotIsTakenAtTheEndOfTheRunOrTheRunFails) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
     ScratchDir dir("hostile-shot");
     const fs::path shot = dir / "end.png";
+    // Under the sanitizers, the GL driver's own leaks are not the game's (as in the fallback tests).
+    const std::vector<std::string> env = {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
     ProgramResult seconds =
-        RunGame({"--scene", "Blank", "--seconds", "1", "--window", "320x240", "--screenshot", shot.string()});
+        RunGame({"--scene", "Blank", "--seconds", "1", "--window", "320x240", "--screenshot", shot.string()}, env);
     EXPECT_EQ(seconds.code, 0) << seconds.out;
     EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 0) << seconds.out;
     ProgramResult unwritable = RunGame({"--scene", "Blank", "--frames", "3", "--window", "320x240",
-                                        "--screenshot", (dir / "no" / "such" / "dir.png").string()});
+                                        "--screenshot", (dir / "no" / "such" / "dir.png").string()},
+                                       env);
     EXPECT_EQ(unwritable.code, 1) << unwritable.out;
     EXPECT_NE(unwritable.out.find("was not written"), std::string::npos) << unwritable.out;
 }
