@@ -16,6 +16,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
+#include "platform/gui/GuiSystem.h"
 #include "platform/render/PixelKernels.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/QualitySettings.h"
@@ -160,6 +161,8 @@ int RunChicane(int argc, char** argv) {
                 RenderSystem::ScaleController().SetEnabled(!fixedScale && benchToggle.empty());
             }
         }
+        // Nobody sees a headless run's GUI: its components still run their OnGUI, but nothing is laid out.
+        GuiSystem::SetBackend(ctx.headless ? GuiSystem::Backend::None : GuiSystem::Backend::Library);
         Engine engine;
         ctx.engine = &engine;
         for (auto& e : exts)
@@ -283,6 +286,7 @@ int RunChicane(int argc, char** argv) {
         if (!screenshot.empty() && ctx.headless) std::fprintf(stderr, "chicane: no window, so no screenshot\n");
         rc = ctx.exitCode;
     }
+    GuiSystem::SetBackend(GuiSystem::Backend::Library);
     Prefs::Close();
     return rc;
 }

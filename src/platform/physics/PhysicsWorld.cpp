@@ -113,11 +113,6 @@ void PhysicsWorld::AddWheelSurface(PhysicsBody& body) {
 
 bool PhysicsWorld::CastWheelRay(Vector3 from, Vector3 to, RaycastHit* hit, const PhysicsBody* self) const {
     btVector3 a = ToBt(from), b = ToBt(to);
-    btTransform ta, tb;
-    ta.setIdentity();
-    tb.setIdentity();
-    ta.setOrigin(a);
-    tb.setOrigin(b);
     for (const WheelSurface& surface : wheelSurfaces_) {
         PhysicsBody* s = surface.body;
         if (surface.grid) {
@@ -127,6 +122,11 @@ bool PhysicsWorld::CastWheelRay(Vector3 from, Vector3 to, RaycastHit* hit, const
             if (hit) *hit = {s, Lerp(from, to, f), n, (to - from).Length() * f};
             return true;
         }
+        btTransform ta, tb;
+        ta.setIdentity();
+        tb.setIdentity();
+        ta.setOrigin(a);
+        tb.setOrigin(b);
         btCollisionWorld::ClosestRayResultCallback cb(a, b);
         btRigidBody* rb = s->Native();
         btCollisionWorld::rayTestSingle(ta, tb, rb, rb->getCollisionShape(), rb->getWorldTransform(), cb);

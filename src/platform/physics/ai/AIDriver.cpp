@@ -86,7 +86,7 @@ void AIDriver::BuildSpeedProfile() {
 }
 
 float AIDriver::SteerToward(Vector3 target) const {
-    Vector3 local = car_->Rotation().Inverse() * (target - car_->Position());
+    Vector3 local = car_->WorldToLocalDirection(target - car_->Position());
     float d2 = std::max(1.0f, local.x * local.x + local.z * local.z);
     float curvature = 2.0f * local.x / d2;  // pure pursuit: the arc through the target
     float angle = std::atan(curvature * car_->Spec().Wheelbase()) * kRad2Deg;
@@ -198,7 +198,7 @@ AIDriver::Controls AIDriver::Drive(float dt, std::span<const Opponent> others, i
     c.steering = SteerToward(target);
     // Damp the yaw: steer against a rotation faster than the path asks for (catches slides).
     {
-        Vector3 toTarget = car_->Rotation().Inverse() * (target - pos);
+        Vector3 toTarget = car_->WorldToLocalDirection(target - pos);
         float d2 = std::max(1.0f, toTarget.x * toTarget.x + toTarget.z * toTarget.z);
         float wantYaw = speed * 2.0f * toTarget.x / d2;
         float yaw = Dot(car_->Body().AngularVelocity(), car_->Up());
