@@ -142,7 +142,7 @@ void RaceCommand::AddOptions(CLI::App& app) {
     app_ = &app;
     app.add_option("--race", track_, "Race on a track (Harbour, Canyon, Forest, Speedway or the scene name)");
     app.add_option("--opponents", opponents_, "Computer opponents of a single race")
-        ->check(CLI::Range(0, 15));
+        ->check(CLI::Range(0, RaceSetup::kMaxCars - 1));
     app.add_option("--laps", laps_, "Laps of a single race")->check(CLI::Range(1, 99));
     app.add_option("--car", car_, "The player's car (template name, e.g. Vortex)");
     app.add_flag("--autopilot", autopilot_, "The computer drives the player's car");

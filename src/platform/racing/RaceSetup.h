@@ -21,6 +21,10 @@ class Template;
 
 class RaceSetup : public Component {
 public:
+    // The most cars one race holds, the player's included: every track's grid has this many places,
+    // and the command line and menus offer at most this many less one opponents.
+    static constexpr int kMaxCars = 40;
+
     // The touch-control choice of the player.
     struct ControlAssignments {
         int mobileControlSelected = 0;  // index of the touch-control scheme

@@ -71,7 +71,10 @@ std::span<const AIDriver::Opponent> RaceStats::field() {
         for (size_t i = 0; i < drivers_.size(); ++i) {
             DriverController* d = drivers_[i].get();
             VehicleSim* sim = d ? VehicleOf(*d) : nullptr;
-            if (sim) field_[i] = {sim->Position(), sim->Velocity(), d->raceDistance()};
+            // The drivers keep their distance side by side by each other's offset from the centre line.
+            if (sim)
+                field_[i] = {sim->Position(), sim->Velocity(), d->raceDistance(),
+                             d->progress_ ? d->progress_->Lateral() : 0.0f};
         }
     }
     return field_;

@@ -94,6 +94,21 @@ float AIDriver::SteerToward(Vector3 target) const {
     return std::clamp(angle / car_->Spec().steeringLock, -1.0f, 1.0f);
 }
 
+bool AIDriver::InQueue(std::span<const Opponent> others, int self, double myProgress) const {
+    const float lateral = track_->LateralOffset(car_->Position(), waypoint_);
+    for (int j = 0; j < static_cast<int>(others.size()); ++j) {
+        if (j == self) continue;
+        const Opponent& o = others[static_cast<size_t>(j)];
+        // Just ahead on the same lap (a car laps ahead, finished and parked, is no queue to wait in), in
+        // the way, and itself held up (not a car driving off).
+        const double along = o.progress - myProgress;
+        if (along > 0 && along < 10 && std::fabs(o.lateral - lateral) < 2.6f && o.velocity.SqrLength() < 4.0f * 4.0f &&
+            (o.position - car_->Position()).SqrLength() < 12.0f * 12.0f)
+            return true;
+    }
+    return false;
+}
+
 AIDriver::Controls AIDriver::Drive(float dt, std::span<const Opponent> others, int self, double myProgress,
                                    bool racing) {
     Controls c;
@@ -115,10 +130,14 @@ AIDriver::Controls AIDriver::Drive(float dt, std::span<const Opponent> others, i
     }
 
     // --- Progress and hazards
+    // Waiting in a queue of cars is not being stuck: a crowded first corner holds up the back of a big
+    // field for a while, and neither a rescue nor reversing out would help there. The car at the head
+    // of a queue that does not move is still stuck, and its rescue frees the rest.
+    const bool queued = InQueue(others, self, myProgress);
     if (myProgress > bestProgress_ + 2.0) {
         bestProgress_ = myProgress;
         stuckTime_ = 0;
-    } else {
+    } else if (!queued) {
         stuckTime_ += dt;
     }
     bool off = std::fabs(lateral) > halfWidth + 14.0f || height < -4.0f;
@@ -189,7 +208,7 @@ AIDriver::Controls AIDriver::Drive(float dt, std::span<const Opponent> others, i
         c.steering = -SteerToward(target);
         return c;
     }
-    slowTime_ = (speed < 1.0f && stuckTime_ > 0.5f) ? slowTime_ + dt : 0.0f;
+    slowTime_ = (speed < 1.0f && stuckTime_ > 0.5f && !queued) ? slowTime_ + dt : 0.0f;
     if (slowTime_ > 1.2f) {
         slowTime_ = 0;
         reverseTimer_ = 1.6f;
@@ -250,8 +269,13 @@ void AIDriver::Apply(const Controls& c, VehicleSim& car) {
 }
 
 Pose AIDriver::RescuePose(std::span<const Opponent> others, int self) const {
+    // Put back where the last rescue put it, the car was stuck there again: what holds it (cars parked
+    // after the finish, a pile-up) is still in the way behind the spot, so look for room past it instead.
+    const int n = track_->WaypointCount();
+    const int sinceLast = ((lastGood_ - lastRescueAt_) % n + n) % n;
+    const int direction = lastRescueAt_ >= 0 && (sinceLast < 30 || sinceLast > n - 30) ? 1 : -1;
     for (int back = 0; back < 40; back += 4) {
-        int index = lastGood_ - back;
+        int index = lastGood_ + direction * back;
         const chicane::Waypoint& w = track_->At(index);
         for (float lateral : {w.racingLine, w.racingLine - 3.5f, w.racingLine + 3.5f, 0.0f}) {
             lateral = std::clamp(lateral, -w.width * 0.5f + 1.2f, w.width * 0.5f - 1.2f);
@@ -269,6 +293,7 @@ Pose AIDriver::RescuePose(std::span<const Opponent> others, int self) const {
 
 void AIDriver::OnRescued() {
     needsRescue_ = false;
+    lastRescueAt_ = lastGood_;
     started_ = false;
     bestProgress_ = -1e30;
     stuckTime_ = slowTime_ = reverseTimer_ = offTrackTime_ = upsideDownTime_ = wrongWayTime_ = 0;
