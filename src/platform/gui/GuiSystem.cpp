@@ -5,6 +5,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/gui/GuiContext.h"
+#include "platform/render/PassTimes.h"
 
 namespace chicane {
 
@@ -33,7 +34,10 @@ void GuiSystem::ReleaseGpu() { ctx_->ReleaseGpu(); }
 
 void GuiSystem::FrameBegin() { ctx_->MarkFreshInput(); }
 void GuiSystem::GuiBegin() { ctx_->OpenPass(); }
-void GuiSystem::GuiEnd() { ctx_->ClosePass(); }
+void GuiSystem::GuiEnd() {
+    ctx_->ClosePass();
+    PassTimes::End(PassTimes::kGui);
+}
 
 GuiContext* GuiSystem::Use(const char* caller) {
     Engine* e = Engine::Current();

@@ -10,6 +10,7 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/PassTimes.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderDevice.h"
@@ -58,6 +59,7 @@ void RenderSystem::FrameBegin() {
 void RenderSystem::FrameEnd() { RenderImage::CollectTemporaries(); }
 
 void RenderSystem::Render() {
+    PassTimes::End(PassTimes::kGame);
     RenderDevice::SetScreenSize(Screen::width(), Screen::height());
     camerasRendered_ = 0;
     cameras_.clear();
@@ -165,6 +167,7 @@ void RenderSystem::RenderCamera(Camera& cam, const Environment& env) {
         }
         RenderImage::ReleaseTemporary(image);
     }
+    PassTimes::End(PassTimes::kEffects);
     if (toScreen) final->ResetTargetRect();
 }
 
