@@ -59,6 +59,8 @@ PhysicsWorld::PhysicsWorld(const Settings& settings) : settings_(settings), impl
     SetSubSteps(settings.subSteps);
     impl_->world.setGravity(ToBt(settings_.gravity));
     impl_->world.setInternalTickCallback(&PhysicsWorld::OnTick, this);
+    // Static bodies keep their bounds: only moving ones (and a static one a teleport woke) are updated.
+    impl_->world.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::~PhysicsWorld() {
