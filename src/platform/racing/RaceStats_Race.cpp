@@ -74,7 +74,7 @@ std::span<const AIDriver::Opponent> RaceStats::field() {
             // The drivers keep their distance side by side by each other's offset from the centre line.
             if (sim)
                 field_[i] = {sim->Position(), sim->Velocity(), d->raceDistance(),
-                             d->progress_ ? d->progress_->Lateral() : 0.0f};
+                             d->progress_ ? d->progress_->Lateral() : 0.0f, d->raceEnded()};
         }
     }
     return field_;

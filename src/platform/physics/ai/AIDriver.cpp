@@ -99,10 +99,10 @@ bool AIDriver::InQueue(std::span<const Opponent> others, int self, double myProg
     for (int j = 0; j < static_cast<int>(others.size()); ++j) {
         if (j == self) continue;
         const Opponent& o = others[static_cast<size_t>(j)];
-        // Just ahead on the same lap (a car laps ahead, finished and parked, is no queue to wait in), in
-        // the way, and itself held up (not a car driving off).
+        // Just ahead on the same lap, in the way, and itself held up (not a car driving off). A finished
+        // car may be parked for good: it is no queue to wait in.
         const double along = o.progress - myProgress;
-        if (along > 0 && along < 10 && std::fabs(o.lateral - lateral) < 2.6f && o.velocity.SqrLength() < 4.0f * 4.0f &&
+        if (!o.finished && along > 0 && along < 10 && std::fabs(o.lateral - lateral) < 2.6f && o.velocity.SqrLength() < 4.0f * 4.0f &&
             (o.position - car_->Position()).SqrLength() < 12.0f * 12.0f)
             return true;
     }

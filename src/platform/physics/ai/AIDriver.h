@@ -34,6 +34,7 @@ public:
         Vector3 velocity;
         double progress = 0;  // running distance along the laps (LapProgress::TotalDistance)
         float lateral = 0;    // offset from the centre line, m, > 0 right (LapProgress::Lateral)
+        bool finished = false;  // the car has finished the race (it may be parked after the line)
     };
 
     // Car and track must outlive the driver.
