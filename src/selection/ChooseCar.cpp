@@ -9,6 +9,7 @@
 #include "platform/engine/Registry.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Time.h"
+#include "platform/gui/GUIFocus.h"
 #include "platform/gui/GUISkin.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/racing/CarInputs.h"
@@ -141,8 +142,15 @@ void ChooseCar::carSelection(int i, Quaternion rotation) {
         body->ScaleInertiaTensor(kInertiaMultiplier);
     }
     if (RaceSetup* setup = loadedStettings.get(); setup && !setup->carAiColors.empty()) {
-        ChangeCarColor(setup->carAiColors[0]);
-        if (!setup->selectedCarColor.empty()) setup->selectedCarColor[0] = setup->carAiColors[0];
+        // The colour the player chose stays while browsing; a colour outside the palette (none chosen
+        // yet) gives way to the palette's first.
+        Color32 colour = setup->carAiColors[0];
+        if (!setup->selectedCarColor.empty() &&
+            std::find(setup->carAiColors.begin(), setup->carAiColors.end(), setup->selectedCarColor[0]) !=
+                setup->carAiColors.end())
+            colour = setup->selectedCarColor[0];
+        ChangeCarColor(colour);
+        if (!setup->selectedCarColor.empty()) setup->selectedCarColor[0] = colour;
     }
     currentCarInputs = car->GetComponent<CarInputs>();
 }
@@ -195,7 +203,7 @@ void ChooseCar::Update() {
                 carChoosen = false;
                 if (team) team->isPlayerAssignedToTeam = false;
             }
-            if (Input::GetKeyUp("return")) {
+            if (ReturnReleased()) {
                 menuSelection = 1;
                 UpdateCarListForSelectedTeam();
                 carSelected = 0;
@@ -212,10 +220,11 @@ void ChooseCar::Update() {
             break;
         case 1:
             if (carChoosen) break;
+            GUIFocus::LeaveLeftRightToGame();  // left and right browse the cars here
             if (Input::GetKeyUp("left")) PreviousCar();
             if (Input::GetKeyUp("right")) NextCar();
             if (!tempObj) carSelection(carSelected, rotation);
-            if (Input::GetKeyUp("return")) ConfirmCar();
+            if (ReturnReleased()) ConfirmCar();
             if (Input::GetKeyUp("escape")) {
                 carChoosen = false;
                 if (typeOfRaceSelected == 2) {
@@ -230,6 +239,12 @@ void ChooseCar::Update() {
             break;
     }
     if (currentCarInputs) DisplayCar::Hold(*currentCarInputs);
+}
+
+bool ChooseCar::ReturnReleased() {
+    // While the focus highlight is shown, Return chooses the focused control instead (its press already
+    // did, in the GUI pass).
+    return Input::GetKeyUp("return") && !GUIFocus::shown();
 }
 
 void ChooseCar::LateUpdate() {

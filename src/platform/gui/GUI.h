@@ -94,6 +94,10 @@ public:
     static void DragWindow();
     static void DragWindow(const Rect& handle);
 
+    // A one-line note drawn at the bottom of the screen over everything for `seconds` (real time), such
+    // as a gamepad plugged in. A new note replaces the one shown.
+    static void ShowNotice(std::string text, float seconds = 4.0f);
+
     // Resets the tint and the skin (tests; the engine's class-wide reset calls it).
     static void ResetStatics();
 };
