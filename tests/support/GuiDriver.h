@@ -47,6 +47,12 @@ public:
         return n;
     }
 
+    // What is wrong with the layout of one window (windowId; -1 for what is drawn outside windows) in the
+    // last pass: two controls that overlap, or a control reaching outside `area` (the window's own rectangle
+    // when none is given). A shadowed label's shadow and frames without text (outlines) do not count.
+    // Empty when the layout is sound.
+    std::vector<std::string> LayoutFaults(int windowId, const Rect* area = nullptr) const;
+
 private:
     Vector2 FromBottom(Vector2 p) const;
     TestWorld& world_;
