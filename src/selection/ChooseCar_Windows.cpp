@@ -22,6 +22,7 @@ namespace chicane {
 
 namespace {
 constexpr int kGridColumns = 5;
+constexpr Color kChosenColour{0.30f, 0.87f, 0.50f, 1};
 
 // Where an arrow button stands: its lower-right corner at fractions of the screen, kept on screen.
 Rect ArrowRect(int W, int H, Vector2 pos, Vector2 size) {
@@ -35,13 +36,7 @@ void ChooseCar::ShadowLabel(const Rect& r, std::string_view text) {
 }
 
 void ChooseCar::ChosenOutline(const Rect& r) {
-    // A frame around the chosen entry, in a colour apart from the focus highlight's.
-    GUIStyle style = GUI::skin().box;
-    style.borderWidth = 3;
-    style.rounding = 4;
-    style.normal.fill = {0, 0, 0, 0};
-    style.normal.borderColor = {0.30f, 0.87f, 0.50f, 1};
-    GUI::Box({r.x - 4, r.y - 4, r.width + 8, r.height + 8}, "", style);
+    GUI::Outline(r, kChosenColour);  // a colour apart from the focus highlight's
 }
 
 int ChooseCar::PickerGrid(const std::vector<std::string>& names, const std::vector<Texture2D*>& pictures,

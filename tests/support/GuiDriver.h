@@ -49,7 +49,8 @@ public:
 
     // What is wrong with the layout of one window (windowId; -1 for what is drawn outside windows) in the
     // last pass: two controls that overlap, or a control reaching outside `area` (the window's own rectangle
-    // when none is given). A shadowed label's shadow and frames without text (outlines) do not count.
+    // when none is given). A shadowed label's shadow, frames without text (outlines), pictures drawn
+    // behind (backdrops) and a box around the controls it frames do not count.
     // Empty when the layout is sound.
     std::vector<std::string> LayoutFaults(int windowId, const Rect* area = nullptr) const;
 
@@ -68,6 +69,12 @@ inline std::string Describe(const GuiDrawRecord& r) {
 inline bool Overlap(const Rect& a, const Rect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
+// A titled box around a control holds it (a menu's frame), rather than overlapping it.
+inline bool Frames(const GuiDrawRecord& outer, const GuiDrawRecord& inner) {
+    const Rect &o = outer.rect, &i = inner.rect;
+    return outer.kind == GuiDrawKind::Box && i.x >= o.x && i.y >= o.y && i.x + i.width <= o.x + o.width &&
+           i.y + i.height <= o.y + o.height;
+}
 }  // namespace gui_driver_detail
 
 inline std::vector<std::string> GuiDriver::LayoutFaults(int windowId, const Rect* area) const {
@@ -83,6 +90,7 @@ inline std::vector<std::string> GuiDriver::LayoutFaults(int windowId, const Rect
             continue;
         }
         if (r.kind == GuiDrawKind::Box && r.text.empty()) continue;  // an outline around a chosen entry
+        if (r.kind == GuiDrawKind::Texture) continue;                  // a backdrop
         if (r.kind == GuiDrawKind::Label || r.kind == GuiDrawKind::Box) {
             // The shadow of a label: the same text drawn 2 pixels right and down of another copy.
             bool shadow = false;
@@ -100,7 +108,9 @@ inline std::vector<std::string> GuiDriver::LayoutFaults(int windowId, const Rect
                            a.y + a.height > bounds.y + bounds.height))
             faults.push_back(gui_driver_detail::Describe(*controls[i]) + " reaches outside its area");
         for (size_t j = i + 1; j < controls.size(); ++j)
-            if (gui_driver_detail::Overlap(a, controls[j]->rect))
+            if (gui_driver_detail::Overlap(a, controls[j]->rect) &&
+                !gui_driver_detail::Frames(*controls[i], *controls[j]) &&
+                !gui_driver_detail::Frames(*controls[j], *controls[i]))
                 faults.push_back(gui_driver_detail::Describe(*controls[i]) + " overlaps " + gui_driver_detail::Describe(*controls[j]));
     }
     return faults;

@@ -75,7 +75,7 @@ void WindowInput::ReleaseAll() {
     fingers_.clear();
     keyLeft_ = keyRight_ = false;
     padThrottleKey_ = padBrakeKey_ = padLeftKey_ = padRightKey_ = false;
-    stickUp_ = stickDown_ = stickLeft_ = stickRight_ = false;
+    stickUp_ = stickDown_ = stickLeft_ = stickRight_ = triggerLeft_ = triggerRight_ = false;
 }
 
 int WindowInput::FingerId(SDL_FingerID id, bool allocate) {
@@ -119,7 +119,6 @@ void WindowInput::Note(const std::string& line) {
 
 void WindowInput::ControllerButton(int button, bool down) {
     const GamepadBindings& b = bindings;
-    Key(PadButtonKey(button), down, kPadButton);
     switch (button) {
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: Key(b.shiftUp, down, kPadButton); break;
         case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: Key(b.shiftDown, down, kPadButton); break;
@@ -133,6 +132,7 @@ void WindowInput::ControllerButton(int button, bool down) {
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN: Key(b.brake, down, kPadButton); break;
         default: break;
     }
+    Key(PadButtonKey(button), down, kPadButton);  // last, so the gamepad counts as the device in use
 }
 
 bool WindowInput::Handle(const SDL_Event& e) {
@@ -196,7 +196,7 @@ bool WindowInput::Handle(const SDL_Event& e) {
                     if (mask & kPadAxis) Key(name, false, kPadAxis);
                 }
                 padThrottleKey_ = padBrakeKey_ = padLeftKey_ = padRightKey_ = false;
-                stickUp_ = stickDown_ = stickLeft_ = stickRight_ = false;
+                stickUp_ = stickDown_ = stickLeft_ = stickRight_ = triggerLeft_ = triggerRight_ = false;
                 pad_ = {};
                 pad_.connected = !controllers_.empty();
             }
@@ -235,6 +235,8 @@ void WindowInput::Update(float dt) {
     SetAxisKey("pad stick right", stickRight_, pad_.steer > bindings.stickKeyThreshold);
     SetAxisKey("pad stick up", stickUp_, pad_.stickY < -bindings.stickKeyThreshold);
     SetAxisKey("pad stick down", stickDown_, pad_.stickY > bindings.stickKeyThreshold);
+    SetAxisKey("pad right trigger", triggerRight_, pad_.throttle > bindings.triggerThreshold);
+    SetAxisKey("pad left trigger", triggerLeft_, pad_.brake > bindings.triggerThreshold);
 
     if (sensor_) {
         float g[3] = {0, 0, 0};

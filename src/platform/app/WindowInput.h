@@ -9,8 +9,9 @@
 // The analog values are also kept in gamepad() for controls that want them. Every button also holds a
 // key of its own ("pad a", "pad b", "pad x", "pad y", "pad back", "pad start", "pad up", "pad down",
 // "pad left", "pad right", "pad left shoulder", "pad right shoulder"), and the left stick pushed past
-// stickKeyThreshold holds "pad stick up", "pad stick down", "pad stick left", "pad stick right": the GUI's
-// focus moves and chooses with them. Plugging a controller in or out logs one line and shows it on
+// stickKeyThreshold holds "pad stick up", "pad stick down", "pad stick left", "pad stick right", the
+// triggers past triggerThreshold "pad right trigger" and "pad left trigger": the GUI's focus moves and
+// chooses with them, and they tell the game a gamepad is in use. Plugging a controller in or out logs one line and shows it on
 // screen for a few seconds.
 #include <SDL.h>
 
@@ -98,6 +99,7 @@ private:
     Gamepad pad_;
     bool padThrottleKey_ = false, padBrakeKey_ = false, padLeftKey_ = false, padRightKey_ = false;
     bool stickUp_ = false, stickDown_ = false, stickLeft_ = false, stickRight_ = false;
+    bool triggerLeft_ = false, triggerRight_ = false;
     void Note(const std::string& line);
     bool keyLeft_ = false, keyRight_ = false;
     float tilt_ = 0;

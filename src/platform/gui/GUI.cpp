@@ -127,6 +127,16 @@ void GUI::ResetStatics() {
     g_defaultSkin = nullptr;
 }
 
+void GUI::Outline(const Rect& r, const Color& colour, float thickness) {
+    GUIStyle style;
+    style.borderWidth = thickness;
+    style.rounding = 4;
+    style.normal.fill = {0, 0, 0, 0};
+    style.normal.borderColor = colour;
+    const float m = thickness + 1;
+    Box({r.x - m, r.y - m, r.width + 2 * m, r.height + 2 * m}, "", style);
+}
+
 void GUI::ShowNotice(std::string text, float seconds) {
     if (GuiContext* g = GuiSystem::ContextOfCurrent()) g->ShowNotice(std::move(text), seconds);
 }

@@ -94,6 +94,10 @@ public:
     static void DragWindow();
     static void DragWindow(const Rect& handle);
 
+    // A frame of `thickness` pixels in `colour` just outside `r`, nothing inside: marks the chosen entry of
+    // a list. Read back as a Box without text.
+    static void Outline(const Rect& r, const Color& colour, float thickness = 3.0f);
+
     // A one-line note drawn at the bottom of the screen over everything for `seconds` (real time), such
     // as a gamepad plugged in. A new note replaces the one shown.
     static void ShowNotice(std::string text, float seconds = 4.0f);

@@ -33,6 +33,10 @@ void GUIFocus::EndModal() {
     if (GuiContext::FocusState* f = State(); f && f->modalDepth > 0) --f->modalDepth;
 }
 
+void GUIFocus::FocusNext() {
+    if (GuiContext::FocusState* f = State()) f->grabNext = true;
+}
+
 void GUIFocus::SetShown(bool on) {
     if (GuiContext::FocusState* f = State()) f->shown = on;
 }

@@ -26,6 +26,8 @@ public:
     // Controls drawn between these take the focus alone while any of them is drawn (a menu over a screen).
     static void BeginModal();
     static void EndModal();
+    // The next control drawn takes the focus (a menu that opens puts it on its first choice).
+    static void FocusNext();
     // Shows or hides the highlight, as a key or a pointer would.
     static void SetShown(bool on);
 };

@@ -302,6 +302,10 @@ void GuiContext::ReadNavigation() {
 
 bool GuiContext::Focusable(ImGuiID id, const ImRect& bb, GuiDrawKind kind) {
     focus.items.push_back({id, bb, kind, focus.modalDepth > 0});
+    if (focus.grabNext) {
+        focus.grabNext = false;
+        focus.id = id;
+    }
     return focus.shown && !focus.leaveAll && focus.id == id;
 }
 

@@ -106,6 +106,7 @@ public:
         bool leaveAll = false;       // this frame every key belongs to the game
         bool leaveLeftRight = false; // this frame left and right belong to the game
         int modalDepth = 0;
+        bool grabNext = false;       // the next focusable control takes the focus
         // What this frame's keys ask, read in the frame's first GUI frame.
         bool next = false, previous = false, up = false, down = false, left = false, right = false;
         bool activate = false, navPass = false;
