@@ -81,9 +81,15 @@ void ControlsScreen::Update() {
 
 void ControlsScreen::OnGUI() {
     if (!open_) return;
-    const Rect p = PanelRect(Screen::width(), Screen::height());
+    // A window, so it lies over the screen it was opened from and takes the clicks that fall on it.
+    const Rect screen = PanelRect(Screen::width(), Screen::height());
     GUIFocus::BeginModal();
-    GUI::Box(p, "Controls");
+    GUI::Window(kWindowId, screen, [this, screen](int) { DrawPanel(Rect{0, 0, screen.width, screen.height}); },
+                "Controls");
+    GUIFocus::EndModal();
+}
+
+void ControlsScreen::DrawPanel(const Rect& p) {
     // The three inputs side by side under the title, the one shown outlined.
     const InputDevice devices[] = {InputDevice::Keyboard, InputDevice::Gamepad, InputDevice::Touch};
     const float tabW = (p.width - 40) / 3;
@@ -105,7 +111,6 @@ void ControlsScreen::OnGUI() {
         GUI::Label({p.x + 175, y, p.width - 195, rowH}, rows[i].how);
     }
     if (GUI::Button({p.x + p.width / 2 - 75, p.y + p.height - 48, 150, 36}, "Back")) Close();
-    GUIFocus::EndModal();
 }
 
 }  // namespace chicane

@@ -38,6 +38,8 @@ public:
     void OnGUI() override;
 
 private:
+    static constexpr int kWindowId = 90;
+    void DrawPanel(const Rect& p);  // the window's inside
     bool open_ = false;
     bool focusFirst_ = false;
     int64_t closedByEscapeAt_ = -1;  // frame number

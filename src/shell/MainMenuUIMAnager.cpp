@@ -3,6 +3,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/Prefs.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "shell/MenuManager.h"
 
@@ -33,12 +35,30 @@ void MainMenuUIMAnager::Awake() {
     manager->UpdateSlidersValues();
 }
 
+void MainMenuUIMAnager::Update() {
+    MenuManager* m = MenuManager::Instance();
+    if (!m) return;
+    for (Button* b : FindObjectsOfType<Button>()) {
+        bool chosen = false;
+        for (const Binding& binding : b->onClick.bindings)
+            chosen |= binding.call == "SetPlayerTeam" && binding.arg.is_number_integer() &&
+                      binding.arg.get<int>() == m->teamSelectedByPlayer;
+        b->chosen = chosen;
+    }
+}
+
 void MainMenuUIMAnager::SetFXVolume(float volume) {
-    if (MenuManager* m = MenuManager::Instance()) m->SetFXVolume(volume);
+    if (MenuManager* m = MenuManager::Instance()) {
+        m->SetFXVolume(volume);
+        Prefs::SetFloat(MenuManager::kFXVolumeKey, m->FXVolume());
+    }
 }
 
 void MainMenuUIMAnager::SetMusicVolume(float volume) {
-    if (MenuManager* m = MenuManager::Instance()) m->SetMusicVolume(volume);
+    if (MenuManager* m = MenuManager::Instance()) {
+        m->SetMusicVolume(volume);
+        Prefs::SetFloat(MenuManager::kMusicVolumeKey, m->MusicVolume());
+    }
 }
 
 void MainMenuUIMAnager::UpdateSlidersValues() {
@@ -62,7 +82,10 @@ void MainMenuUIMAnager::GoToCarSelectionScene() {
 }
 
 void MainMenuUIMAnager::SetPlayerName(const std::string& playerName) {
-    if (MenuManager* m = MenuManager::Instance()) m->SetPlayerName(playerName);
+    if (MenuManager* m = MenuManager::Instance()) {
+        m->SetPlayerName(playerName);
+        Prefs::SetString(MenuManager::kPlayerNameKey, m->GetCurrentPlayerName());
+    }
 }
 
 std::string MainMenuUIMAnager::GetCurrentPlayerName() const {

@@ -2,7 +2,9 @@
 // The main menu's binding surface: the targets of the menu scene's retained-UI controls. Every operation
 // forwards to the settings manager (MenuManager::Instance(), which may have come from an earlier scene)
 // and does nothing when there is none. At creation it hands its two volume sliders to the manager and
-// has them show the current volumes.
+// has them show the current volumes. The name and the volumes are stored as soon as they change (Save
+// stores everything again). Every frame it outlines the menu's team button of the chosen team (the
+// buttons whose click calls SetPlayerTeam with that team's index).
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -21,7 +23,7 @@ public:
     void SetFXVolume(float volume);
     void SetMusicVolume(float volume);
     void UpdateSlidersValues();
-    // The only way the settings get stored.
+    // Stores every setting (name, car, control scheme, volumes).
     void SaveSettings();
     void SetTrack(const std::string& trackname);
     // Loads the race setup's track (the quick-race and championship buttons call it after their choice).
@@ -39,6 +41,7 @@ public:
     void GoToMainMenuScene();
 
     void Awake() override;
+    void Update() override;
 };
 
 }  // namespace chicane

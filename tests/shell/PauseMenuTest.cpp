@@ -200,13 +200,13 @@ TEST_F(PauseMenuTest, ControlsOpenFromTheMenuAndEscapeClosesThemBeforeResuming) 
     Start();
     Escape();
     gui.ClickRect(ButtonRect("Controls"));
-    EXPECT_NE(gui.Find(GuiDrawKind::Box, "Controls"), nullptr);
+    EXPECT_NE(gui.Find(GuiDrawKind::Window, "Controls"), nullptr);
     EXPECT_NE(gui.Find(GuiDrawKind::Label, "arrows or W A S D"), nullptr);
     gui.ClickRect(ButtonRect("Gamepad"));
     EXPECT_NE(gui.Find(GuiDrawKind::Label, "left stick"), nullptr);
     Escape();
     EXPECT_TRUE(pause->pauseEnabled);
-    EXPECT_EQ(gui.Find(GuiDrawKind::Box, "Controls"), nullptr);
+    EXPECT_EQ(gui.Find(GuiDrawKind::Window, "Controls"), nullptr);
     EXPECT_NE(gui.Find(GuiDrawKind::Box, "Pause Menu"), nullptr);
     Escape();
     EXPECT_FALSE(pause->pauseEnabled);

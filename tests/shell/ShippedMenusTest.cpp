@@ -121,6 +121,26 @@ TEST_F(ShippedMenus, ATeamThenAChampionshipStartsItsFirstTrackWithThatTeam) {
     EXPECT_EQ(RaceSetup::Instance()->laps, 4);
 }
 
+TEST_F(ShippedMenus, TheChosenTeamIsOutlinedAndTheControlsOpenFromTheMenu) {
+    OpenMainMenu();
+    ClickButton("Forest Vipers");
+    world->Step();
+    int outlines = 0;
+    const Rect team = ButtonRect("Forest Vipers");
+    for (const auto& r : gui->DrawLog())
+        if (r.kind == GuiDrawKind::Box && r.text.empty() && r.rect.width < 600) {
+            ++outlines;
+            EXPECT_TRUE(r.rect.x < team.x && r.rect.y < team.y && r.rect.x + r.rect.width > team.x + team.width);
+        }
+    EXPECT_EQ(outlines, 1);
+    ClickButton("Controls");
+    world->Step();
+    EXPECT_NE(gui->Find(GuiDrawKind::Window, "Controls"), nullptr);
+    world->TapKey("escape");
+    EXPECT_EQ(gui->Find(GuiDrawKind::Window, "Controls"), nullptr);
+    EXPECT_EQ(world->engine().activeSceneName(), "MainMenu");
+}
+
 TEST_F(ShippedMenus, CarSelectionQuitAndBackAgain) {
     OpenMainMenu();
     ClickButton("Car Selection");
@@ -134,8 +154,8 @@ TEST_F(ShippedMenus, CarSelectionQuitAndBackAgain) {
     EXPECT_TRUE(Application::quitRequested());
 }
 
-// The name and volumes set in the menu and saved are there again after the program restarts.
-TEST_F(ShippedMenus, NameAndVolumesSavedInTheMenuAreBackInTheNextRun) {
+// The name and volumes changed in the menu are there again after the program restarts.
+TEST_F(ShippedMenus, NameAndVolumesChangedInTheMenuAreBackInTheNextRunWithoutSave) {
     const auto file = std::filesystem::temp_directory_path() /
                       ("chicane-shell-menu-" + std::to_string(getpid()) + ".sqlite");
     std::filesystem::remove(file);
@@ -151,7 +171,13 @@ TEST_F(ShippedMenus, NameAndVolumesSavedInTheMenuAreBackInTheNextRun) {
         EXPECT_EQ(RaceSetup::Instance()->playerName, typedName);
         MenuSlider("FXSlider")->SetValue(0.35f);
         MenuSlider("MusicSlider")->SetValue(0.65f);
-        ClickButton("Save");
+        world->Step();
+        // Kept at once: the next run has them without Save.
+        EXPECT_EQ(Prefs::GetString("PlayerName"), typedName);
+        EXPECT_EQ(Prefs::GetFloat("FXVolume"), 0.35f);
+        EXPECT_EQ(Prefs::GetFloat("MusicVolume"), 0.65f);
+        EXPECT_NE(gui->Find(GuiDrawKind::Label, "35 %"), nullptr) << "the slider shows its value";
+        EXPECT_NE(gui->Find(GuiDrawKind::Label, "65 %"), nullptr);
     }
     gui.reset();
     world.reset();  // the program ends and starts again

@@ -12,6 +12,7 @@ CHICANE_COMPONENT(Button) {
         .Field("text", &Button::text)
         .Field("fontSize", &Button::fontSize)
         .Field("interactable", &Button::interactable)
+        .Field("chosen", &Button::chosen)
         .Field("onClick", &Button::onClick);
 }
 
@@ -24,6 +25,7 @@ void Button::DrawUI(const Rect& screen, float scale) {
     if (!interactable) GUI::color = saved * Color{1, 1, 1, 0.45f};
     bool pressed = GUI::Button(screen, text, style_);
     GUI::color = saved;
+    if (chosen) GUI::Outline(screen, Color{0.30f, 0.87f, 0.50f, 1}, std::max(2.0f, 3.0f * scale));
     if (pressed && interactable) onClick.Invoke();
 }
 

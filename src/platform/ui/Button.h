@@ -15,6 +15,7 @@ public:
     std::string text;
     int fontSize = 0;          // reference pixels; 0: the skin's button size
     bool interactable = true;  // false: drawn faded, clicks do nothing
+    bool chosen = false;       // drawn outlined: the entry of a list the player has chosen
     UIEvent<> onClick;
 
     void DrawUI(const Rect& screen, float scale) override;
