@@ -94,6 +94,11 @@ protected:
         gui.ClickRect(r->rect);
     }
 
+    void OpenRaceMenu() {
+        ClickButton("Menu");
+        world.Step();
+    }
+
     ShippedResources content;
     TestWorld world;
     GuiDriver gui{world};
@@ -117,8 +122,17 @@ TEST_F(InRaceMenus, TheTemplateHoldsTheMenusAndThreeGeneratedLoopableClips) {
     EXPECT_GT(music->volume, 0.0f);
     ASSERT_NE(music->backgroundMusicSource.get(), nullptr);
     EXPECT_TRUE(music->backgroundMusicSource->isPlaying());
+    // The race view is clear: the buttons sit behind one small "Menu" button.
+    for (const char* label : {"Restart", "Main Menu", "Next Race", "Camera View"})
+        EXPECT_EQ(gui.Find(GuiDrawKind::Button, label), nullptr) << label;
+    ClickButton("Menu");
+    world.Step();
     for (const char* label : {"Restart", "Main Menu", "Next Race", "Camera View"})
         EXPECT_NE(gui.Find(GuiDrawKind::Button, label), nullptr) << label;
+    EXPECT_EQ(gui.LayoutFaults(-1), std::vector<std::string>{});
+    ClickButton("Close");
+    world.Step();
+    EXPECT_EQ(gui.Find(GuiDrawKind::Button, "Restart"), nullptr);
 }
 
 TEST_F(InRaceMenus, InAChampionshipNextRaceMovesOnAndMainMenuLeavesTheChampionship) {
@@ -126,10 +140,12 @@ TEST_F(InRaceMenus, InAChampionshipNextRaceMovesOnAndMainMenuLeavesTheChampionsh
     auto champ = ChampionShipSystem::currentChampionShip;
     ASSERT_NE(champ, nullptr);
     Race(RaceSetup::Instance()->trackToRace);
+    OpenRaceMenu();
     ClickButton("Next Race");
     EXPECT_EQ(world.engine().activeSceneName(), "Track_Canyon");
     EXPECT_EQ(champ->currentTrack, 1);
     world.Step();
+    OpenRaceMenu();
     ClickButton("Main Menu");
     EXPECT_EQ(world.engine().activeSceneName(), "MainMenu");
     EXPECT_EQ(ChampionShipSystem::currentChampionShip, nullptr);
@@ -139,6 +155,7 @@ TEST_F(InRaceMenus, InAChampionshipNextRaceMovesOnAndMainMenuLeavesTheChampionsh
 TEST_F(InRaceMenus, InASingleRaceNextRaceStaysAndMainMenuReturns) {
     MenuManager::Instance()->SetTrack("Track_Forest");
     Race("Track_Forest");
+    OpenRaceMenu();
     ClickButton("Next Race");
     world.Step();
     EXPECT_EQ(world.engine().activeSceneName(), "Track_Forest");

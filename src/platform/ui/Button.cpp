@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Input.h"
 #include "platform/gui/GUI.h"
 
 namespace chicane {
@@ -13,7 +14,12 @@ CHICANE_COMPONENT(Button) {
         .Field("fontSize", &Button::fontSize)
         .Field("interactable", &Button::interactable)
         .Field("chosen", &Button::chosen)
+        .Field("escapeClicks", &Button::escapeClicks)
         .Field("onClick", &Button::onClick);
+}
+
+void Button::Update() {
+    if (escapeClicks && interactable && Input::GetKeyDown("escape")) onClick.Invoke();
 }
 
 void Button::DrawUI(const Rect& screen, float scale) {
