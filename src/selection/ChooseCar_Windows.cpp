@@ -159,7 +159,7 @@ void ChooseCar::ColorSelectionWindow(int) {
             if (!setup.selectedCarColor.empty()) setup.selectedCarColor[0] = colour;
         }
         if (!setup.selectedCarColor.empty() && setup.selectedCarColor[0] == colour)
-            ChosenOutline({swatch.x + 3, swatch.y + 3, swatch.width - 6, swatch.height - 6});
+            ChosenOutline(swatch);
     }
     GUI::DragWindow();
 }

@@ -85,7 +85,18 @@ void PauseMenu::OnGUI() {
     skin.button.fontSize = fontSize;
     if (!pauseEnabled) return;
 
+    // A clear window over the whole screen, so the dim and the menu lie over everything else the race
+    // draws (the touch controls, the metrics, the in-race buttons) and take its clicks.
     const int w = Screen::width(), h = Screen::height();
+    static const GUIStyle clear = [] {
+        GUIStyle s;
+        s.padding = {0, 0, 0, 0};
+        return s;
+    }();
+    GUI::Window(kWindowId, Rect{0, 0, float(w), float(h)}, [this, w, h](int) { DrawMenu(w, h); }, "", clear);
+}
+
+void PauseMenu::DrawMenu(int w, int h) {
     const Color tint = GUI::color;
     GUI::color = Color{0, 0, 0, 0.55f} * tint;
     GUI::DrawTexture(Rect{0, 0, float(w), float(h)}, dim_);

@@ -55,6 +55,8 @@ public:
     void OnGUI() override;
 
 private:
+    static constexpr int kWindowId = 80;
+    void DrawMenu(int screenWidth, int screenHeight);  // inside the menu's full-screen window
     std::shared_ptr<Texture2D> dim_;  // one white pixel, drawn tinted over the race while paused
     Ref<ControlsScreen> controls_;
     bool focusResume_ = false;

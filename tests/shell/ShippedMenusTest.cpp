@@ -130,7 +130,7 @@ TEST_F(ShippedMenus, TheChosenTeamIsOutlinedAndTheControlsOpenFromTheMenu) {
     for (const auto& r : gui->DrawLog())
         if (r.kind == GuiDrawKind::Box && r.text.empty() && r.rect.width < 600) {
             ++outlines;
-            EXPECT_TRUE(r.rect.x < team.x && r.rect.y < team.y && r.rect.x + r.rect.width > team.x + team.width);
+            EXPECT_EQ(r.rect, team);
         }
     EXPECT_EQ(outlines, 1);
     ClickButton("Controls");

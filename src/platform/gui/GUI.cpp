@@ -133,8 +133,13 @@ void GUI::Outline(const Rect& r, const Color& colour, float thickness) {
     style.rounding = 4;
     style.normal.fill = {0, 0, 0, 0};
     style.normal.borderColor = colour;
-    const float m = thickness + 1;
-    Box({r.x - m, r.y - m, r.width + 2 * m, r.height + 2 * m}, "", style);
+    // The border is stroked on the box's edge: half a thickness in keeps all of it inside `r`.
+    GuiContext* g = Use("GUI::Outline");
+    if (!g) return;
+    const float m = thickness * 0.5f;
+    ImRect bb = g->ToScreen({r.x + m, r.y + m, r.width - 2 * m, r.height - 2 * m});
+    g->DrawFrame(bb, style, style.normal);
+    g->Record(GuiDrawKind::Box, g->ToScreen(r), {});
 }
 
 void GUI::ShowNotice(std::string text, float seconds) {

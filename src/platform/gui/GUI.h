@@ -94,8 +94,9 @@ public:
     static void DragWindow();
     static void DragWindow(const Rect& handle);
 
-    // A frame of `thickness` pixels in `colour` just outside `r`, nothing inside: marks the chosen entry of
-    // a list. Read back as a Box without text.
+    // A frame of `thickness` pixels in `colour` just inside the edge of `r`, nothing filled: marks the
+    // chosen entry of a list (the focus highlight stands outside the edge, so both show). Read back as a
+    // Box without text, at `r`.
     static void Outline(const Rect& r, const Color& colour, float thickness = 3.0f);
 
     // A one-line note drawn at the bottom of the screen over everything for `seconds` (real time), such
