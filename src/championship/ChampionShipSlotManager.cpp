@@ -1,5 +1,7 @@
 #include "championship/ChampionShipSlotManager.h"
 
+#include <algorithm>
+
 #include "championship/ChampionShipSystem.h"
 #include "platform/engine/Registry.h"
 
@@ -41,6 +43,14 @@ void ChampionShipSlotManager::PopulateSlots() {
             if (self) self->SetChampionship(i);
         });
     }
+}
+
+int ChampionShipSlotManager::ChosenSlot() const {
+    ChampionShipSystem* system = ChampionShipSystem::Instance();
+    if (!system || !ChampionShipSystem::currentChampionShip) return -1;
+    const auto& all = system->championShipData;
+    auto it = std::find(all.begin(), all.end(), ChampionShipSystem::currentChampionShip);
+    return it == all.end() ? -1 : static_cast<int>(it - all.begin());
 }
 
 void ChampionShipSlotManager::SetChampionship(int champ) {

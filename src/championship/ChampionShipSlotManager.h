@@ -18,6 +18,7 @@ public:
     // Slot i shows championship i and its button calls SetChampionship(i), the only listener it keeps.
     // With fewer slots than championships, the slots there are are filled and one line is logged.
     void PopulateSlots() override;
+    int ChosenSlot() const override;
     // Hands championship index `champ` to the settings manager's championship choice
     // (MenuManager::SetChampionShipToRace), which fills the race setup from it.
     void SetChampionship(int champ);

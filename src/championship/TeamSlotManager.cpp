@@ -27,6 +27,11 @@ void TeamSlotManager::Start() {
     if (disableMeAtStart) gameObject()->SetActive(false);
 }
 
+int TeamSlotManager::ChosenSlot() const {
+    ChampionShipSystem* system = ChampionShipSystem::Instance();
+    return system ? system->playerSelectedTeam : -1;
+}
+
 void TeamSlotManager::PopulateSlots() {
     ChampionShipSystem* system = ChampionShipSystem::Instance();
     if (!system) return;

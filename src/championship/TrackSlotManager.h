@@ -31,6 +31,7 @@ public:
     // Slot i shows track i and its button calls SetTrackToRace(tracks[i].sceneName), the only listener it
     // keeps. With fewer slots than tracks, the slots there are are filled and one line is logged.
     void PopulateSlots() override;
+    int ChosenSlot() const override;
     // The race setup's trackToRace becomes `sceneName`; the championship in play is left alone.
     void SetTrackToRace(const std::string& sceneName);
 };

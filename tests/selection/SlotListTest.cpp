@@ -125,12 +125,15 @@ TEST_F(SlotListTest, RepopulatingLeavesEachButtonOneListenerForItsOwnIndex) {
     EXPECT_EQ(TheRaceSetup().trackToRace, "TrackB");
 }
 
-TEST_F(SlotListTest, TouchingATrackSlotSetsTheTrackAndLeavesTheChampionshipInPlay) {
+TEST_F(SlotListTest, TouchingATrackSlotSetsTheTrackOutlinesItAndLeavesTheChampionshipInPlay) {
     LoadMenu(false);
     auto& tracks = List<TrackSlotManager>("Tracks");
     world().Step();  // one GUI pass places the slots on screen
     gui().ClickRect(tracks.slots[1]->GetComponent<Button>()->screenRect());
     EXPECT_EQ(TheRaceSetup().trackToRace, "TrackB");
+    world().Step();
+    EXPECT_FALSE(tracks.slots[0]->button()->chosen);
+    EXPECT_TRUE(tracks.slots[1]->button()->chosen) << "the chosen track is drawn outlined";
     auto inPlay = std::make_shared<ChampionShipData>();
     ChampionShipSystem::currentChampionShip = inPlay;
     tracks.SetTrackToRace("TrackA");

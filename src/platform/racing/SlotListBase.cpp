@@ -7,6 +7,7 @@
 #include "platform/engine/Registry.h"
 #include "platform/engine/Resources.h"
 #include "platform/render/Texture2D.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/UIElement.h"
 
 namespace chicane {
@@ -17,6 +18,13 @@ CHICANE_COMPONENT(SlotListBase) {
         .Field("slotSpacing", &SlotListBase::slotSpacing)
         .Field("slotsPerRow", &SlotListBase::slotsPerRow)
         .Call("PopulateSlots", &SlotListBase::PopulateSlots);
+}
+
+void SlotListBase::LateUpdate() {
+    const int chosen = ChosenSlot();
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (SlotEntry* s = slots[i].get())
+            if (Button* b = s->button()) b->chosen = static_cast<int>(i) == chosen;
 }
 
 void SlotListBase::PrepareSlots(int count) {

@@ -36,6 +36,9 @@ public:
     void PrepareSlots(int count);
     // Fills the slots; nothing to do in the base.
     virtual void PopulateSlots() {}
+    // The slot of the item the player has chosen (-1: none); its button is drawn outlined.
+    virtual int ChosenSlot() const { return -1; }
+    void LateUpdate() override;  // outlines the chosen slot's button
 
 protected:
     // The picture at a store path for a slot's image part: none for an empty path, and none with one log
