@@ -1,6 +1,7 @@
 #include "shell/ControlsScreen.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "platform/engine/Registry.h"
@@ -13,34 +14,32 @@ namespace chicane {
 CHICANE_COMPONENT(ControlsScreen) { c.Call("Open", &ControlsScreen::Open).Call("Close", &ControlsScreen::Close); }
 
 const std::vector<ControlsScreen::Row>& ControlsScreen::RowsFor(InputDevice device) {
+    // The cells of the README's table of controls, row by row (a row without a control for that input is
+    // left out).
     static const std::vector<Row> keyboard = {
-        {"Drive", "arrows or W A S D"},
-        {"Handbrake", "space"},
-        {"Gear up / down", "left/right shift / ctrl"},
-        {"Camera", "V next view; C next car; B back to your car; X road camera"},
-        {"Driving aids", "T traction control; E stability control; H steering help; B ABS"},
-        {"Race", "R restart from the grid; Y restart in place; F flip the car; Space lists the grid"},
-        {"Pause", "Escape"},
-        {"Showroom", "left/right arrows: previous/next car; Return: choose; Escape: back"},
-        {"Menus", "arrows or Tab: move; Return: choose; Escape: back"},
+        {"driving", "arrows or W A S D; space: handbrake; left/right shift or ctrl: gear up/down"},
+        {"camera", "V next view; C next car; B back to your car; X road camera"},
+        {"driving aids", "T traction control; E stability control; H steering help; B ABS"},
+        {"race", "R restart from the grid (with the opening flight); Y restart in place; F flip the car; Space "
+                 "lists the grid in the log; M folds the metrics; Escape pauses"},
+        {"showroom", "left/right arrows: previous/next car; Return: choose; Escape: back"},
+        {"menus", "arrows or Tab / Shift+Tab move the focus; Return chooses; Escape goes back"},
     };
     static const std::vector<Row> gamepad = {
-        {"Steer", "left stick"},
-        {"Throttle / brake", "right trigger / left trigger"},
-        {"Handbrake", "A"},
-        {"Gear up / down", "right / left shoulder button"},
-        {"Camera", "Y: next view"},
-        {"Pause", "Start"},
-        {"Menus", "d-pad or left stick: move; shoulders: next/previous; A: choose; B: back"},
+        {"driving", "left stick steers; right trigger throttle, left trigger brake; A handbrake; shoulder "
+                    "buttons shift"},
+        {"camera", "Y: next view"},
+        {"race", "Start pauses"},
+        {"showroom", "d-pad or stick left/right: previous/next car"},
+        {"menus", "d-pad or left stick move, shoulder buttons step; A chooses; B goes back"},
     };
     static const std::vector<Row> touch = {
-        {"Gas / brake", "pedals bottom right"},
-        {"Gear up / down", "paddles bottom left (+ / -)"},
-        {"Steer", "tilt the device"},
-        {"Camera", "\"Cam\", \"View\", \"Car\" buttons"},
-        {"Driving aids", "icons at the bottom"},
-        {"Race", "the menu button top right: restart, main menu, next race, camera view"},
-        {"Menus", "tap a button"},
+        {"driving", "pedals bottom right (gas, brake), paddles bottom left (+ / -), tilt the device to steer"},
+        {"camera", "\"Cam\", \"View\", \"Car\" buttons"},
+        {"driving aids", "icons at the bottom"},
+        {"race", "the \"Menu\" button top right opens the in-race buttons; the metrics' heading folds them"},
+        {"showroom", "the windows' buttons"},
+        {"menus", "tap a button"},
     };
     switch (device) {
         case InputDevice::Gamepad: return gamepad;
@@ -106,10 +105,12 @@ void ControlsScreen::DrawPanel(const Rect& p) {
     }
     const auto& rows = RowsFor(device_);
     const float top = p.y + 82, bottom = p.y + p.height - 56;
-    const float rowH = std::min(34.0f, (bottom - top) / float(std::max<size_t>(1, rows.size())));
+    const float rowH = std::min(52.0f, (bottom - top) / float(std::max<size_t>(1, rows.size())));
     for (size_t i = 0; i < rows.size(); ++i) {
         const float y = top + rowH * float(i);
-        GUI::Label({p.x + 20, y, 150, rowH}, rows[i].what);
+        std::string what = rows[i].what;
+        if (!what.empty()) what[0] = char(std::toupper(static_cast<unsigned char>(what[0])));
+        GUI::Label({p.x + 20, y, 150, rowH}, what);
         GUI::Label({p.x + 175, y, p.width - 195, rowH}, rows[i].how);
     }
     if (GUI::Button({p.x + p.width / 2 - 75, p.y + p.height - 48, 150, 36}, "Back")) Close();

@@ -204,9 +204,9 @@ TEST_F(PauseMenuTest, ControlsOpenFromTheMenuAndEscapeClosesThemBeforeResuming) 
     Escape();
     gui.ClickRect(ButtonRect("Controls"));
     EXPECT_NE(gui.Find(GuiDrawKind::Window, "Controls"), nullptr);
-    EXPECT_NE(gui.Find(GuiDrawKind::Label, "arrows or W A S D"), nullptr);
+    EXPECT_NE(gui.Find(GuiDrawKind::Label, "V next view; C next car; B back to your car; X road camera"), nullptr);
     gui.ClickRect(ButtonRect("Gamepad"));
-    EXPECT_NE(gui.Find(GuiDrawKind::Label, "left stick"), nullptr);
+    EXPECT_NE(gui.Find(GuiDrawKind::Label, "Y: next view"), nullptr);
     Escape();
     EXPECT_TRUE(pause->pauseEnabled);
     EXPECT_EQ(gui.Find(GuiDrawKind::Window, "Controls"), nullptr);
