@@ -10,6 +10,7 @@ namespace chicane {
 CHICANE_COMPONENT(ChampionShipSlotManager) {
     c.Base<SlotListBase>()
         .Field("disableMeAtStart", &ChampionShipSlotManager::disableMeAtStart)
+        .Field("startRaceOnPick", &ChampionShipSlotManager::startRaceOnPick)
         .Call("SetChampionship", &ChampionShipSlotManager::SetChampionship);
 }
 
@@ -26,6 +27,17 @@ void ChampionShipSlotManager::Start() {
         gameObject()->SetActive(false);
     }
     if (disableMeAtStart) gameObject()->SetActive(false);
+}
+
+void ChampionShipSlotManager::Update() {
+    int chosen = -1;
+    if (ChampionShipSystem* system = ChampionShipSystem::Instance()) {
+        const auto& list = system->championShipData;
+        auto it = std::find(list.begin(), list.end(), ChampionShipSystem::currentChampionShip);
+        if (ChampionShipSystem::currentChampionShip && it != list.end())
+            chosen = static_cast<int>(it - list.begin());
+    }
+    MarkChosen(chosen);
 }
 
 void ChampionShipSlotManager::PopulateSlots() {
@@ -45,16 +57,11 @@ void ChampionShipSlotManager::PopulateSlots() {
     }
 }
 
-int ChampionShipSlotManager::ChosenSlot() const {
-    ChampionShipSystem* system = ChampionShipSystem::Instance();
-    if (!system || !ChampionShipSystem::currentChampionShip) return -1;
-    const auto& all = system->championShipData;
-    auto it = std::find(all.begin(), all.end(), ChampionShipSystem::currentChampionShip);
-    return it == all.end() ? -1 : static_cast<int>(it - all.begin());
-}
-
 void ChampionShipSlotManager::SetChampionship(int champ) {
-    if (links().setChampionShipToRace) links().setChampionShipToRace(champ);
+    if (!links().setChampionShipToRace) return;
+    links().setChampionShipToRace(champ);
+    if (startRaceOnPick && ChampionShipSystem::currentChampionShip && links().loadSelectedTrack)
+        links().loadSelectedTrack();
 }
 
 }  // namespace chicane

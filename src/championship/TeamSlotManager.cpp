@@ -27,9 +27,9 @@ void TeamSlotManager::Start() {
     if (disableMeAtStart) gameObject()->SetActive(false);
 }
 
-int TeamSlotManager::ChosenSlot() const {
+void TeamSlotManager::Update() {
     ChampionShipSystem* system = ChampionShipSystem::Instance();
-    return system ? system->playerSelectedTeam : -1;
+    MarkChosen(system ? system->playerSelectedTeam : -1);
 }
 
 void TeamSlotManager::PopulateSlots() {

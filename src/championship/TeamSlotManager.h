@@ -18,10 +18,11 @@ public:
     Ref<GarageCarSelectionManager> carManager;  // the scene's garage, found at start (none if absent)
 
     void Start() override;
+    // A slot's "chosen" part shows on the player's team (the championship system's playerSelectedTeam).
+    void Update() override;
     // Slot i shows team i and its button calls SetTeam(i), the only listener it keeps. With fewer slots
     // than teams, the slots there are are filled and one line is logged.
     void PopulateSlots() override;
-    int ChosenSlot() const override;
     // Hands team index `team` (into the team pool) to the settings manager's player-team choice
     // (MenuManager::SetPlayerTeam); then, with a garage, has it rebuild its list for that team and select
     // the team's first car. Without a garage it only records the team.

@@ -26,13 +26,6 @@ void TrackSlotManager::Start() {
     if (disableMeAtStart || ChampionShipSystem::Instance()) gameObject()->SetActive(false);
 }
 
-int TrackSlotManager::ChosenSlot() const {
-    RaceSetup* setup = RaceSetup::Instance();
-    for (size_t i = 0; setup && i < tracks.size(); ++i)
-        if (tracks[i].sceneName == setup->trackToRace) return static_cast<int>(i);
-    return -1;
-}
-
 void TrackSlotManager::PopulateSlots() {
     int n = SlotsFor(static_cast<int>(tracks.size()));
     Ref<TrackSlotManager> self(this);
@@ -48,7 +41,9 @@ void TrackSlotManager::PopulateSlots() {
 }
 
 void TrackSlotManager::SetTrackToRace(const std::string& sceneName) {
-    if (RaceSetup* setup = RaceSetup::Instance()) setup->trackToRace = sceneName;
+    RaceSetup* setup = RaceSetup::Instance();
+    ChampionShipSystem::LeaveForSingleRace(setup);
+    if (setup) setup->trackToRace = sceneName;
 }
 
 }  // namespace chicane

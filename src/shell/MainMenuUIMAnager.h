@@ -1,10 +1,9 @@
 #pragma once
 // The main menu's binding surface: the targets of the menu scene's retained-UI controls. Every operation
 // forwards to the settings manager (MenuManager::Instance(), which may have come from an earlier scene)
-// and does nothing when there is none. At creation it hands its two volume sliders to the manager and
-// has them show the current volumes. The name and the volumes are stored as soon as they change (Save
-// stores everything again). Every frame it outlines the menu's team button of the chosen team (the
-// buttons whose click calls SetPlayerTeam with that team's index).
+// and does nothing when there is none (the first time, with one log line). At creation it hands its two
+// volume sliders to the manager and has them show the current volumes. The name and the volumes are
+// stored as soon as they change (Save stores every setting again).
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -12,6 +11,7 @@
 
 namespace chicane {
 
+class MenuManager;
 class Slider;
 
 class MainMenuUIMAnager : public Component {
@@ -23,7 +23,7 @@ public:
     void SetFXVolume(float volume);
     void SetMusicVolume(float volume);
     void UpdateSlidersValues();
-    // Stores every setting (name, car, control scheme, volumes).
+    // The only way the settings get stored.
     void SaveSettings();
     void SetTrack(const std::string& trackname);
     // Loads the race setup's track (the quick-race and championship buttons call it after their choice).
@@ -41,7 +41,11 @@ public:
     void GoToMainMenuScene();
 
     void Awake() override;
-    void Update() override;
+
+private:
+    // The settings manager, or null (logged the first time).
+    MenuManager* Manager() const;
+    mutable bool reportedNoManager_ = false;
 };
 
 }  // namespace chicane

@@ -12,6 +12,7 @@
 #include "platform/render/Texture2D.h"
 #include "shell/ControlsScreen.h"
 #include "platform/render/QualitySettings.h"
+#include "shell/InGameUIManager.h"
 
 namespace chicane {
 
@@ -105,7 +106,7 @@ void PauseMenu::DrawMenu(int w, int h) {
 
     GUIFocus::BeginModal();
     GUI::Box(BoxRect(w, h), "Pause Menu");
-    if (GUI::Button(MainMenuRect(w, h), "Main Menu")) LoadScene(mainMenuSceneName);
+    if (GUI::Button(MainMenuRect(w, h), "Main Menu")) InGameUIManager::LeaveRace(mainMenuSceneName);
     if (GUI::Button(GraphicsQualityRect(w, h), "Change Graphics Quality"))
         showGraphicsDropDown = !showGraphicsDropDown;
     if (showGraphicsDropDown) {

@@ -7,7 +7,6 @@
 #include "platform/engine/Registry.h"
 #include "platform/engine/Resources.h"
 #include "platform/render/Texture2D.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/UIElement.h"
 
 namespace chicane {
@@ -18,13 +17,6 @@ CHICANE_COMPONENT(SlotListBase) {
         .Field("slotSpacing", &SlotListBase::slotSpacing)
         .Field("slotsPerRow", &SlotListBase::slotsPerRow)
         .Call("PopulateSlots", &SlotListBase::PopulateSlots);
-}
-
-void SlotListBase::LateUpdate() {
-    const int chosen = ChosenSlot();
-    for (size_t i = 0; i < slots.size(); ++i)
-        if (SlotEntry* s = slots[i].get())
-            if (Button* b = s->button()) b->chosen = static_cast<int>(i) == chosen;
 }
 
 void SlotListBase::PrepareSlots(int count) {
@@ -57,6 +49,15 @@ int SlotListBase::SlotsFor(int itemCount) {
                      std::to_string(available) + " slots; the rest are not shown");
     reportedShort_ = true;
     return available;
+}
+
+void SlotListBase::MarkChosen(int index) {
+    for (size_t i = 0; i < slots.size(); ++i) {
+        SlotEntry* slot = slots[i].get();
+        SceneObject* mark = slot ? slot->GetPart("chosen") : nullptr;
+        const bool shown = static_cast<int>(i) == index;
+        if (mark && mark->activeSelf() != shown) mark->SetActive(shown);
+    }
 }
 
 std::shared_ptr<Texture2D> SlotListBase::LoadPicture(const std::string& storePath) {

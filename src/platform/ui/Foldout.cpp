@@ -18,6 +18,7 @@ CHICANE_COMPONENT(Foldout) {
         .Field("open", &Foldout::open)
         .Field("foldOnSmallScreens", &Foldout::foldOnSmallScreens)
         .Field("key", &Foldout::key)
+        .Field("openFor", &Foldout::openFor)
         .Call("Toggle", &Foldout::Toggle);
 }
 
@@ -30,10 +31,14 @@ void Foldout::SetOpen(bool on) {
 void Foldout::Start() {
     if (foldOnSmallScreens && std::min(Screen::width(), Screen::height()) < kSmallScreenSide) open = false;
     SetOpen(open);
+    openForWasActive_ = openFor && openFor->activeSelf();
 }
 
 void Foldout::Update() {
     if (!key.empty() && Input::GetKeyDown(key)) Toggle();
+    const bool active = openFor && openFor->activeSelf();
+    if (active && !openForWasActive_) SetOpen(true);
+    openForWasActive_ = active;
 }
 
 void Foldout::DrawUI(const Rect& screen, float scale) {

@@ -2,7 +2,8 @@
 // A small button of the retained UI that shows and hides other parts of the UI (`targets`, whole
 // objects): one tap, click, Return on its focus, or its `key` folds them away or opens them again. Its
 // caption is `text` while folded and `openText` while open. With `foldOnSmallScreens` it starts folded
-// on a screen whose shorter side is below 600 pixels (a phone), whatever `open` says.
+// on a screen whose shorter side is below 600 pixels (a phone), whatever `open` says. With `openFor` set it
+// opens by itself when that object turns active (a control inside that has just become available).
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ public:
     bool open = true;
     bool foldOnSmallScreens = false;
     std::string key;  // a key that folds and opens ("" = none)
+    Ref<SceneObject> openFor;
 
     static constexpr int kSmallScreenSide = 600;
 
@@ -33,6 +35,7 @@ public:
 
 private:
     GUIStyle style_;
+    bool openForWasActive_ = false;
 };
 
 }  // namespace chicane
