@@ -105,7 +105,8 @@ void ControlsScreen::DrawPanel(const Rect& p) {
     }
     const auto& rows = RowsFor(device_);
     const float top = p.y + 82, bottom = p.y + p.height - 56;
-    const float rowH = std::min(52.0f, (bottom - top) / float(std::max<size_t>(1, rows.size())));
+    // Whole pixels, so neighbouring rows meet without overlapping.
+    const float rowH = std::floor(std::min(52.0f, (bottom - top) / float(std::max<size_t>(1, rows.size()))));
     for (size_t i = 0; i < rows.size(); ++i) {
         const float y = top + rowH * float(i);
         std::string what = rows[i].what;

@@ -230,5 +230,36 @@ TEST_F(ShippedMenus, NameAndVolumesChangedInTheMenuAreBackInTheNextRunWithoutSav
     std::filesystem::remove(file);
 }
 
+struct ScreenSize {
+    int w, h;
+};
+class ShippedMenuLayout : public ShippedMenus, public ::testing::WithParamInterface<ScreenSize> {
+protected:
+    void SetUp() override {
+        Screen::SetSize(GetParam().w, GetParam().h);
+        ShippedMenus::SetUp();
+    }
+};
+
+TEST_P(ShippedMenuLayout, NoControlOfTheMainMenuOrItsControlsWindowOverlapsAnotherOrLeavesTheScreen) {
+    OpenMainMenu();
+    world->Step();
+    const Rect screen{0, 0, float(Screen::width()), float(Screen::height())};
+    EXPECT_EQ(gui->LayoutFaults(-1, &screen), std::vector<std::string>{});
+    ClickButton("Controls");
+    world->Step();
+    for (const char* input : {"Keyboard", "Gamepad", "Touch"}) {
+        SCOPED_TRACE(input);
+        ClickButton(input);
+        world->Step();
+        const GuiDrawRecord* window = gui->Find(GuiDrawKind::Window, "Controls");
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(gui->LayoutFaults(window->windowId), std::vector<std::string>{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ShippedMenuLayout, ::testing::Values(ScreenSize{1280, 720}, ScreenSize{800, 480}),
+                         [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+
 }  // namespace
 }  // namespace chicane::testing

@@ -62,7 +62,7 @@ public:
     // What is wrong with the layout of one window (windowId; -1 for what is drawn outside windows) in the
     // last pass: two controls that overlap, or a control reaching outside `area` (the window's own rectangle
     // when none is given). A shadowed label's shadow, frames without text (outlines), pictures drawn
-    // behind (backdrops) and a box around the controls it frames do not count.
+    // behind (backdrops), a box around the controls it frames and what a button holds do not count.
     // Empty when the layout is sound.
     std::vector<std::string> LayoutFaults(int windowId, const Rect* area = nullptr) const;
 
@@ -81,11 +81,14 @@ inline std::string Describe(const GuiDrawRecord& r) {
 inline bool Overlap(const Rect& a, const Rect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
-// A titled box around a control holds it (a menu's frame), rather than overlapping it.
+// A box around a control holds it (a menu's frame), and a button holds the picture and text drawn on it,
+// rather than overlapping them.
 inline bool Frames(const GuiDrawRecord& outer, const GuiDrawRecord& inner) {
     const Rect &o = outer.rect, &i = inner.rect;
-    return outer.kind == GuiDrawKind::Box && i.x >= o.x && i.y >= o.y && i.x + i.width <= o.x + o.width &&
-           i.y + i.height <= o.y + o.height;
+    const bool holder = outer.kind == GuiDrawKind::Box ||
+                        (outer.kind == GuiDrawKind::Button &&
+                         (inner.kind == GuiDrawKind::Label || inner.kind == GuiDrawKind::Texture));
+    return holder && i.x >= o.x && i.y >= o.y && i.x + i.width <= o.x + o.width && i.y + i.height <= o.y + o.height;
 }
 }  // namespace gui_driver_detail
 
