@@ -258,6 +258,17 @@ TEST_P(ShippedMenuLayout, NoControlOfTheMainMenuOrItsControlsWindowOverlapsAnoth
     }
 }
 
+TEST_P(ShippedMenuLayout, NoControlOfTheGarageOrTheRaceVariantsOverlapsAnotherOrLeavesTheScreen) {
+    for (const char* scene : {"Garage", "RaceVariantMenu"}) {
+        SCOPED_TRACE(scene);
+        world->engine().LoadScene(scene);
+        world->Step(3);
+        ASSERT_EQ(world->engine().activeSceneName(), scene);
+        const Rect screen{0, 0, float(Screen::width()), float(Screen::height())};
+        EXPECT_EQ(gui->LayoutFaults(-1, &screen), std::vector<std::string>{});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, ShippedMenuLayout, ::testing::Values(ScreenSize{1280, 720}, ScreenSize{800, 480}),
                          [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
 
