@@ -1,7 +1,5 @@
 #include "selection/GarageCarSelectionManager.h"
 
-#include <algorithm>
-
 #include "championship/ChampionShipSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -112,17 +110,8 @@ void GarageCarSelectionManager::CarSelection(int i) {
         body->SetConstraints(kHoldHorizontal);
         body->ScaleInertiaTensor(kInertiaMultiplier);
     }
-    if (RaceSetup* setup = RaceSetup::Instance(); setup && !setup->carAiColors.empty()) {
-        // The colour the player chose stays while browsing; a colour outside the palette (none chosen
-        // yet) gives way to the palette's first.
-        Color32 colour = setup->carAiColors[0];
-        if (!setup->selectedCarColor.empty() &&
-            std::find(setup->carAiColors.begin(), setup->carAiColors.end(), setup->selectedCarColor[0]) !=
-                setup->carAiColors.end())
-            colour = setup->selectedCarColor[0];
-        ChangeCarColor(colour);
-        if (!setup->selectedCarColor.empty()) setup->selectedCarColor[0] = colour;
-    }
+    if (RaceSetup* setup = RaceSetup::Instance(); setup && !setup->carAiColors.empty())
+        ChangeCarColor(DisplayCar::KeptColour(*setup));  // the chosen colour stays while browsing
     currentCarInputs = car->GetComponent<CarInputs>();
 }
 
