@@ -111,6 +111,7 @@ bool Window::PumpEvents(float dt) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         focused_ = false;
                         input_.ReleaseAll();
+                        Application::ReportFocusLost();
                         if (onFocusChanged) onFocusChanged(false);
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:

@@ -4,6 +4,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
+#include "platform/gui/GUIFocus.h"
 #include "platform/physics/track/LapProgress.h"
 #include "platform/physics/track/TrackModel.h"
 #include "platform/physics/vehicle/VehicleSim.h"
@@ -111,7 +112,12 @@ void DriverController::DriveByComputer(bool racing) {
 
 void DriverController::Update() {
     CarInputs* in = inputs();
-    if (in && in->playerPiloted) DriveWithKeyboard();
+    if (in && in->playerPiloted) {
+        // The keys steer the car, not the GUI's focus, while the player races (a pause stops the clock and
+        // gives the keys back to the menus).
+        if (!raceEnded_ && Time::timeScale() > 0) GUIFocus::LeaveKeysToGame();
+        DriveWithKeyboard();
+    }
 }
 
 void DriverController::DriveWithKeyboard() {
