@@ -56,6 +56,10 @@ void RaceHud::OnGUI() {
     if (const RaceResultsScreen* r = results_.get(); r && r->Showing()) return;
     const HudLayout l = HudLayout::For(Screen::width(), Screen::height());
     const float s = l.scale;
+    // The speedometer is a button the size of the dial (a tap switches the unit), taken first so that
+    // this pass already shows the new unit.
+    const Rect& d = l.speedo;
+    if (GUI::Button(d, "", ScreenStyle::Panel(ScreenStyle::kPanel, 10 * s))) ToggleSpeedUnit();
     const Texts t = TextsFor(*car, *stats, speedUnit);
 
     // Top strip: position and lap large on the first row, the lap times below.
@@ -74,10 +78,7 @@ void RaceHud::OnGUI() {
         GUI::Label({a.x + pad + inner * float(i) / 3.0f, a.y + row1 + 2 * s, inner / 3.0f, row2}, times[i],
                    ScreenStyle::Text(small, anchors[i], i == 0 ? Color::White() : ScreenStyle::kDim));
 
-    // Speedometer: a button the size of the dial (a tap switches the unit), the figures over it.
-    const Rect& d = l.speedo;
-    GUIStyle dial = ScreenStyle::Panel(ScreenStyle::kPanel, 10 * s);
-    if (GUI::Button(d, "", dial)) ToggleSpeedUnit();
+    // The speedometer's figures over its button.
     const float gearW = d.width * 0.3f;
     GUI::Label({d.x + 6 * s, d.y, d.width - gearW - 6 * s, d.height * 0.72f}, t.speed,
                ScreenStyle::Text(ScreenStyle::FontPixels(40, s), TextAnchor::MiddleRight));
