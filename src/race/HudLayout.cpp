@@ -77,8 +77,6 @@ HudLayout HudLayout::For(int w, int h) {
 
     const float lightsWidth = std::min(l.strip.width, 330 * s), lightsHeight = 76 * s;
     l.lights = {centre - lightsWidth * 0.5f, l.strip.yMax() + m, lightsWidth, lightsHeight};
-    const float bannerWidth = std::min(l.strip.width, 380 * s), bannerHeight = 84 * s;
-    l.banner = {centre - bannerWidth * 0.5f, std::max(l.gaps.yMax() + m, H * 0.28f), bannerWidth, bannerHeight};
 
     // The speedometer: bottom, between the aid icons and the pedals, else above the pedals.
     const Rect brake = AndroidPlayerControl::BrakeRect(w, h);
@@ -102,6 +100,11 @@ HudLayout HudLayout::For(int w, int h) {
     float bottom = std::min(AndroidPlayerControl::AccelRect(w, h).y, brake.y) - m;
     float size = std::min({220 * s, bottom - top, W * 0.32f});
     l.minimap = {W - m - std::max(0.0f, size), top, std::max(0.0f, size), std::max(0.0f, size)};
+
+    // The banner: centred below the gaps, and below the minimap where that stands in its way (portrait).
+    const float bannerWidth = std::min(l.strip.width, 380 * s), bannerHeight = 84 * s;
+    l.banner = {centre - bannerWidth * 0.5f, std::max(l.gaps.yMax() + m, H * 0.28f), bannerWidth, bannerHeight};
+    if (Overlap(l.banner, l.minimap)) l.banner.y = l.minimap.yMax() + m;
     return l;
 }
 

@@ -21,7 +21,9 @@
 #include "platform/racing/RaceStats.h"
 #include "race/ChampionshipStandingsScreen.h"
 #include "race/HudLayout.h"
+#include "platform/racing/RaceTrack.h"
 #include "race/RaceHud.h"
+#include "race/RaceMinimap.h"
 #include "race/RaceResultsScreen.h"
 #include "race/StartLights.h"
 #include "shell/MenuManager.h"
@@ -209,12 +211,47 @@ TEST_F(RaceScreens, TheHudFollowsTheRaceAndTheResultsEqualTheRacesOrderAndTimes)
     RaceStats& stats = Stats();
     const std::string cars = std::to_string(stats.driverCount());
     std::set<std::string> lapsSeen;
-    int framesChecked = 0;
+    int framesChecked = 0, mapChecks = 0, finalLapShown = 0;
     const HudLayout layout = HudLayout::For(Screen::width(), Screen::height());
+    const RaceMinimap::Frame frame = RaceMinimap::FrameOf(*RaceTrack::Current()->model());
+    const Color playerColour = RaceSetup::Instance()->selectedCarColor.front().ToColor();
+    int lapsBefore = 0;
     ASSERT_TRUE(StepUntil([&] { return Player()->raceEnded(); }, 400, kDt, [&] {
         DriverController* car = stats.currentCar();
         if (!car || car->raceEnded() || !stats.canRace()) return;
         ++framesChecked;
+        // The minimap: one dot a car; the player's, the larger, where the car is, in the player's colour.
+        const Rect& m = layout.minimap;
+        std::vector<const GuiDrawRecord*> dots;
+        for (const auto& r : gui.DrawLog())
+            if (r.kind == GuiDrawKind::Box && r.rect.width < m.width * 0.2f && HudLayout::Overlap(r.rect, m) &&
+                r.tint != Color::Black())
+                dots.push_back(&r);
+        ASSERT_EQ(dots.size(), static_cast<size_t>(stats.driverCount()));
+        const GuiDrawRecord* mine = dots.back();
+        EXPECT_EQ(mine->tint, playerColour);
+        EXPECT_GT(mine->rect.width, dots.front()->rect.width);
+        const Vector2 at = frame.Map(Player()->transform().position());
+        EXPECT_NEAR(mine->rect.x + mine->rect.width * 0.5f, m.x + at.x * m.width, 1.5f);
+        EXPECT_NEAR(mine->rect.y + mine->rect.height * 0.5f, m.y + at.y * m.height, 1.5f);
+        ++mapChecks;
+        // On the line: the gap to the car ahead, from the two cars' own crossings.
+        if (car->lapsCompleted() == 1 && lapsBefore == 0 && car->racePosition() > 1) {
+            for (auto& d : stats.allDrivers())
+                if (d->racePosition() == car->racePosition() - 1) {
+                    ASSERT_EQ(d->lapEndTimes().size(), 1u);
+                    EXPECT_TRUE(HasLabel("Ahead +" + Fixed3(car->lapEndTimes()[0] - d->lapEndTimes()[0])));
+                }
+        }
+        lapsBefore = car->lapsCompleted();
+        // "Final lap" as the leader starts it.
+        double leaderStart = 1e9;
+        for (auto& d : stats.allDrivers())
+            if (!d->lapEndTimes().empty()) leaderStart = std::min(leaderStart, d->lapEndTimes()[0]);
+        if (stats.raceTime() >= leaderStart && stats.raceTime() < leaderStart + 2.5) {
+            EXPECT_TRUE(HasLabel("Final lap"));
+            ++finalLapShown;
+        }
         const std::string position = "P" + std::to_string(car->racePosition()) + "/" + cars;
         const std::string lap = "Lap " + std::to_string(car->lapsCompleted() + 1) + "/2";
         EXPECT_TRUE(HasLabel(position)) << position;
@@ -224,6 +261,8 @@ TEST_F(RaceScreens, TheHudFollowsTheRaceAndTheResultsEqualTheRacesOrderAndTimes)
         EXPECT_TRUE(HasLabel(speed)) << speed;
     }));
     EXPECT_GT(framesChecked, 100);
+    EXPECT_EQ(mapChecks, framesChecked);
+    EXPECT_GT(finalLapShown, 0);
     EXPECT_EQ(lapsSeen, (std::set<std::string>{"Lap 1/2", "Lap 2/2"}));
     // Mid-race the HUD kept clear of the in-race buttons and the touch controls it shared the screen with.
     for (const auto& r : gui.DrawLog())
@@ -232,7 +271,12 @@ TEST_F(RaceScreens, TheHudFollowsTheRaceAndTheResultsEqualTheRacesOrderAndTimes)
                 EXPECT_FALSE(HudLayout::Overlap(r.rect, hud)) << r.text;
         }
 
-    // The finish: the HUD gives way to the results a moment later; the field races on to the end.
+    // The finish: the banner gives the position, and the results come a moment later; the field races
+    // on to the end.
+    world.Step(1, kDt);
+    const char* ordinals[] = {"", "1st", "2nd", "3rd", "4th", "5th", "6th"};
+    EXPECT_TRUE(HasLabel(ordinals[Player()->racePosition()]));
+    EXPECT_TRUE(HasLabel("Finished"));
     EXPECT_FALSE(Results().Showing());
     ASSERT_TRUE(ResultsUp());
     EXPECT_FALSE(HasLabel("Lap 2/2"));
