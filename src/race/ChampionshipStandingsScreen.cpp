@@ -128,7 +128,7 @@ void ChampionshipStandingsScreen::OnGUI() {
     const Rect panel = HudLayout::Panel(needW * s0, needH * s0, w, h, fit);
     const float s = s0 * fit;
 
-    GUI::Box(panel, "", ScreenStyle::Panel(ScreenStyle::kPanel, 8 * s));
+    GUI::Box(panel, "", ScreenStyle::Panel(ScreenStyle::kScreen, 8 * s));
     const float x0 = panel.x + pad * s;
     float y = panel.y + pad * s;
     const std::string name = ChampionShipSystem::currentChampionShip->ChampionShipName;

@@ -5,7 +5,9 @@
 #include "platform/gui/GUI.h"
 #include "platform/racing/DriverController.h"
 #include "platform/racing/RaceStats.h"
+#include "platform/engine/Engine.h"
 #include "race/HudLayout.h"
+#include "race/RaceResultsScreen.h"
 #include "shell/RaceText.h"
 #include "shell/ScreenStyle.h"
 
@@ -48,10 +50,13 @@ LapGaps::Texts LapGaps::Follow(const RaceStats& stats) {
     return t;
 }
 
+void LapGaps::Start() { results_ = FindObjectOfType<RaceResultsScreen>(); }
+
 void LapGaps::OnGUI() {
     const RaceStats* stats = RaceStats::Instance();
     if (!stats) return;
     const Texts t = Follow(*stats);
+    if (const RaceResultsScreen* r = results_.get(); r && r->Showing()) return;
     if (t.ahead.empty() && t.behind.empty()) return;
     const HudLayout l = HudLayout::For(Screen::width(), Screen::height());
     const Rect& g = l.gaps;
