@@ -137,7 +137,7 @@ void ChampionshipStandingsScreen::OnGUI() {
     y += title * s;
     const int body = ScreenStyle::FontPixels(17, s), small = ScreenStyle::FontPixels(14, s);
     if (t.final) {
-        const GUIStyle gold = ScreenStyle::Text(ScreenStyle::FontPixels(19, s), TextAnchor::MiddleLeft,
+        const GUIStyle gold = ScreenStyle::Text(ScreenStyle::FontPixels(17, s), TextAnchor::MiddleLeft,
                                                 ScreenStyle::kHighlight);
         if (!t.drivers.empty())
             GUI::Label({x0, y, dw * s, 26 * s}, "Champion: " + t.drivers.front().name, gold);

@@ -65,7 +65,7 @@ void RaceHud::OnGUI() {
     // Top strip: position and lap large on the first row, the lap times below.
     const Rect& a = l.strip;
     GUI::Box(a, "", ScreenStyle::Panel(ScreenStyle::kPanel, 8 * s));
-    const int big = ScreenStyle::FontPixels(30, s), small = ScreenStyle::FontPixels(15, s);
+    const int big = ScreenStyle::FontPixels(26, s), small = ScreenStyle::FontPixels(14, s);
     const float pad = 10 * s, row1 = 36 * s, row2 = a.height - row1 - 4 * s;
     const float inner = a.width - 2 * pad;
     GUI::Label({a.x + pad, a.y + 2 * s, inner * 0.5f, row1}, t.position,
