@@ -62,12 +62,14 @@ void LapGaps::OnGUI() {
     const Rect& g = l.gaps;
     GUI::Box(g, "", ScreenStyle::Panel(ScreenStyle::kPanel, 6 * l.scale));
     const int px = ScreenStyle::FontPixels(17, l.scale);
-    const float half = g.width * 0.5f;
+    // Side by side when both are known, else the one across the box.
+    const bool both = !t.ahead.empty() && !t.behind.empty();
+    const float half = both ? g.width * 0.5f : g.width;
     if (!t.ahead.empty())
         GUI::Label({g.x, g.y, half, g.height}, t.ahead,
                    ScreenStyle::Text(px, TextAnchor::MiddleCenter, {1.0f, 0.55f, 0.5f, 1.0f}));
     if (!t.behind.empty())
-        GUI::Label({g.x + half, g.y, half, g.height}, t.behind,
+        GUI::Label({both ? g.x + half : g.x, g.y, half, g.height}, t.behind,
                    ScreenStyle::Text(px, TextAnchor::MiddleCenter, {0.55f, 1.0f, 0.6f, 1.0f}));
 }
 
