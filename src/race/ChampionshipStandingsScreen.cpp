@@ -55,12 +55,7 @@ ChampionshipStandingsScreen::Table ChampionshipStandingsScreen::Current() {
     const auto& champ = ChampionShipSystem::currentChampionShip;
     const ChampionShipSystem* system = ChampionShipSystem::Instance();
     if (!champ || !system) return {};
-    const ChampionShipSystem::RaceScores* race = nullptr;
-    const auto& record = ChampionShipSystem::currentChampionshipScore;
-    if (record && record->championship.lock() == champ && champ->currentTrack >= 0 &&
-        static_cast<size_t>(champ->currentTrack) < record->rScores.size())
-        race = record->rScores[size_t(champ->currentTrack)].get();
-    return Compute(*system, *champ, race);
+    return Compute(*system, *champ, RaceResultsScreen::ScoredRace());
 }
 
 void ChampionshipStandingsScreen::Start() {
@@ -97,10 +92,10 @@ void ChampionshipStandingsScreen::Update() {
     const bool opened = showing && !wasShowing_;
     wasShowing_ = showing;
     // The key that opened the standings (on the results screen, earlier this frame) is not theirs.
-    if (opened) focus_.Reset();
+    if (opened) buttons_.Reset();
     if (!showing || opened) return;
     const std::vector<std::string> buttons = Buttons();
-    if (int i = focus_.Update(static_cast<int>(buttons.size())); i >= 0) Press(buttons[size_t(i)]);
+    if (int i = buttons_.Update(static_cast<int>(buttons.size())); i >= 0) Press(buttons[size_t(i)]);
 }
 
 void ChampionshipStandingsScreen::OnGUI() {
@@ -117,16 +112,13 @@ void ChampionshipStandingsScreen::OnGUI() {
     for (float c : dcols) dw += c;
     for (float c : tcols) tw += c;
     const float pad = 16, title = 40, champion = t.final ? 56.0f : 0.0f, head = 24, rowH = 24, between = 28;
-    const float buttonH = 42, buttonW = 150, gap = 12;
-    const float buttonsWidth = float(buttons.size()) * (buttonW + gap) - gap;
+    const float gap = 12;
+    const float buttonsWidth = ButtonRow::Width(buttons.size());
     const size_t rows = std::max(t.drivers.size(), t.teams.size());
     const float needW = 2 * pad + std::max(dw + between + tw, buttonsWidth);
-    const float needH = pad + title + champion + head + rowH * float(rows) + gap + buttonH + pad;
-    const int w = Screen::width(), h = Screen::height();
-    const float s0 = ScreenStyle::Scale(w, h);
-    float fit = 1;
-    const Rect panel = HudLayout::Panel(needW * s0, needH * s0, w, h, fit);
-    const float s = s0 * fit;
+    const float needH = pad + title + champion + head + rowH * float(rows) + gap + ButtonRow::kHeight + pad;
+    float s = 1;
+    const Rect panel = HudLayout::ScreenPanel(needW, needH, Screen::width(), Screen::height(), s);
 
     GUI::Box(panel, "", ScreenStyle::Panel(ScreenStyle::kScreen, 8 * s));
     const float x0 = panel.x + pad * s;
@@ -193,16 +185,7 @@ void ChampionshipStandingsScreen::OnGUI() {
         [&](size_t r) { return t.teams[r].player; });
 
     y += (head + rowH * float(rows) + gap) * s;
-    float x = panel.x + (panel.width - buttonsWidth * s) * 0.5f;
-    const int buttonFont = ScreenStyle::FontPixels(17, s);
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        const bool focused = static_cast<int>(i) == focus_.focused();
-        if (GUI::Button({x, y, buttonW * s, buttonH * s}, buttons[i], ScreenStyle::Button(buttonFont, focused))) {
-            Press(buttons[i]);
-            return;
-        }
-        x += (buttonW + gap) * s;
-    }
+    if (std::string clicked = buttons_.Draw(buttons, panel, y, s); !clicked.empty()) Press(clicked);
 }
 
 }  // namespace chicane

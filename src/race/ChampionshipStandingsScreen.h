@@ -13,7 +13,7 @@
 #include "championship/ChampionShipSystem.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
-#include "shell/KeyFocus.h"
+#include "shell/ButtonRow.h"
 
 namespace chicane {
 
@@ -57,7 +57,7 @@ public:
 
 private:
     Ref<RaceResultsScreen> results_;
-    KeyFocus focus_;
+    ButtonRow buttons_;
     bool wasShowing_ = false;
 };
 

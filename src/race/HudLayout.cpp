@@ -135,4 +135,12 @@ Rect HudLayout::Panel(float width, float height, int w, int h, float& fit) {
             width * fit, height * fit};
 }
 
+Rect HudLayout::ScreenPanel(float referenceWidth, float referenceHeight, int w, int h, float& scale) {
+    const float s = ScreenStyle::Scale(w, h);
+    float fit = 1;
+    const Rect panel = Panel(referenceWidth * s, referenceHeight * s, w, h, fit);
+    scale = s * fit;
+    return panel;
+}
+
 }  // namespace chicane

@@ -34,6 +34,10 @@ public:
     // the largest free area, clear of the in-race buttons, pedals and paddles. `fit` (at most 1) is the
     // factor the screen's size had to be scaled by to fit; the rectangle is already scaled by it.
     static Rect Panel(float width, float height, int screenWidth, int screenHeight, float& fit);
+    // The same for a screen sized in reference pixels: scaled to the screen, then fitted; `scale` is the
+    // scale the screen then draws at (ScreenStyle::Scale times the fit).
+    static Rect ScreenPanel(float referenceWidth, float referenceHeight, int screenWidth, int screenHeight,
+                            float& scale);
 
     static bool Overlap(const Rect& a, const Rect& b);
 };

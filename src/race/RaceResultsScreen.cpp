@@ -21,9 +21,7 @@ namespace chicane {
 
 CHICANE_COMPONENT(RaceResultsScreen) { c.Field("delaySeconds", &RaceResultsScreen::delaySeconds); }
 
-namespace {
-// The score record of the race just run, when the championship in play has scored it.
-const ChampionShipSystem::RaceScores* ScoredRace() {
+const ChampionShipSystem::RaceScores* RaceResultsScreen::ScoredRace() {
     const auto& champ = ChampionShipSystem::currentChampionShip;
     const auto& record = ChampionShipSystem::currentChampionshipScore;
     if (!champ || !record || record->championship.lock() != champ) return nullptr;
@@ -31,7 +29,6 @@ const ChampionShipSystem::RaceScores* ScoredRace() {
         return nullptr;
     return record->rScores[static_cast<size_t>(champ->currentTrack)].get();
 }
-}  // namespace
 
 DriverController* RaceResultsScreen::PlayerCar(const RaceStats& stats) {
     for (const auto& d : stats.allDrivers())
@@ -137,12 +134,12 @@ void RaceResultsScreen::Press(const std::string& button) {
 
 void RaceResultsScreen::Update() {
     const bool showing = Showing();
-    if (showing && !wasShowing_) focus_.Reset();
+    if (showing && !wasShowing_) buttons_.Reset();
     if (!showing) standings_ = false;
     wasShowing_ = showing;
     if (!showing || standings_) return;
     const std::vector<std::string> buttons = Buttons();
-    if (int i = focus_.Update(static_cast<int>(buttons.size())); i >= 0) Press(buttons[size_t(i)]);
+    if (int i = buttons_.Update(static_cast<int>(buttons.size())); i >= 0) Press(buttons[size_t(i)]);
 }
 
 void RaceResultsScreen::OnGUI() {
@@ -157,15 +154,12 @@ void RaceResultsScreen::OnGUI() {
     const char* heads[] = {"Pos", "Driver", "Car", "Time", "Best lap", "Points"};
     float tableWidth = 0;
     for (float c : cols) tableWidth += c;
-    const float pad = 16, title = 40, head = 24, rowH = 24, buttonH = 42, buttonW = 150, gap = 12;
-    const float buttonsWidth = float(buttons.size()) * (buttonW + gap) - gap;
+    const float pad = 16, title = 40, head = 24, rowH = 24, gap = 12;
+    const float buttonsWidth = ButtonRow::Width(buttons.size());
     const float needW = 2 * pad + std::max(tableWidth, buttonsWidth);
-    const float needH = pad + title + head + rowH * float(rows.size()) + gap + buttonH + pad;
-    const int w = Screen::width(), h = Screen::height();
-    const float s0 = ScreenStyle::Scale(w, h);
-    float fit = 1;
-    const Rect panel = HudLayout::Panel(needW * s0, needH * s0, w, h, fit);
-    const float s = s0 * fit;
+    const float needH = pad + title + head + rowH * float(rows.size()) + gap + ButtonRow::kHeight + pad;
+    float s = 1;
+    const Rect panel = HudLayout::ScreenPanel(needW, needH, Screen::width(), Screen::height(), s);
 
     GUI::Box(panel, "", ScreenStyle::Panel(ScreenStyle::kScreen, 8 * s));
     const float x0 = panel.x + pad * s;
@@ -201,16 +195,7 @@ void RaceResultsScreen::OnGUI() {
         y += rowH * s;
     }
     y += gap * s;
-    x = panel.x + (panel.width - buttonsWidth * s) * 0.5f;
-    const int buttonFont = ScreenStyle::FontPixels(17, s);
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        const bool focused = static_cast<int>(i) == focus_.focused();
-        if (GUI::Button({x, y, buttonW * s, buttonH * s}, buttons[i], ScreenStyle::Button(buttonFont, focused))) {
-            Press(buttons[i]);
-            return;
-        }
-        x += (buttonW + gap) * s;
-    }
+    if (std::string clicked = buttons_.Draw(buttons, panel, y, s); !clicked.empty()) Press(clicked);
 }
 
 }  // namespace chicane

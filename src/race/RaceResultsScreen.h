@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "championship/ChampionShipSystem.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
-#include "shell/KeyFocus.h"
+#include "shell/ButtonRow.h"
 
 namespace chicane {
 
@@ -41,6 +42,8 @@ public:
     static std::vector<Row> Rows(const RaceStats& stats);
     // The player's car of the race, or none.
     static DriverController* PlayerCar(const RaceStats& stats);
+    // The score record of the current track of the championship in play, once it is scored; else null.
+    static const ChampionShipSystem::RaceScores* ScoredRace();
     // True when a championship is in play and it has a track after the current one.
     static bool ChampionshipHasNextTrack();
     // True when the championship in play is on its last track.
@@ -61,7 +64,7 @@ public:
 
 private:
     Ref<InGameUIManager> menus_;
-    KeyFocus focus_;
+    ButtonRow buttons_;
     bool standings_ = false;
     bool wasShowing_ = false;
 };
