@@ -64,8 +64,12 @@ void DriverController::FixedUpdate() {
     RaceStats* rs = stats();
     const bool racing = rs && rs->canRace();
     if (in->playerPiloted) {
-        // Held on the line until the start; the player's keys are read every frame (Update).
-        if (rs && !racing) in->SetBrake(1.0f);
+        // Held on the line until the start, whatever the player's keys (read every frame, in Update) or
+        // touch pedals wrote: no car moves before the lights go out.
+        if (rs && !racing) {
+            in->SetThrottle(0.0f);
+            in->SetBrake(1.0f);
+        }
         return;
     }
     DriveByComputer(racing);
