@@ -76,19 +76,22 @@ void AndroidPlayerControl::DriveFromTouches(CarInputs& inputs) {
         // Start-line gear: neutral until the start, then first gear for the first second of the race.
         // (Measured from the start: the opening flight makes every start later than a second into the
         // clock, and the gearbox does not leave neutral by itself.)
-        if (const RaceStats* stats = RaceStats::Instance()) {
-            if (!stats->canRace() && stats->raceStartTime() == 0) {
-                dt->SetWantedGear(1);
-                dt->SetGear(1);
-            } else if (stats->canRace() && Time::time() - stats->raceStartTime() < kFirstGearSeconds) {
-                dt->SetWantedGear(2);
-                dt->SetGear(2);
-            }
+        const RaceStats* stats = RaceStats::Instance();
+        if (stats && !stats->canRace() && stats->raceStartTime() == 0) {
+            dt->SetWantedGear(1);
+            dt->SetGear(1);
+        } else if (stats && stats->canRace() && Time::time() - stats->raceStartTime() < kFirstGearSeconds) {
+            dt->SetWantedGear(2);
+            dt->SetGear(2);
+        } else if (accel && dt->gear() == 1 && (!stats || stats->canRace())) {
+            // Nothing else takes an automatic gearbox out of the neutral it was held in before the start.
+            dt->SetWantedGear(2);
+            dt->SetGear(2);
         }
     }
 
     const float now = Time::time();
-    if (static_cast<double>(now - nextActionTime) > static_cast<double>(kPaddleWindow)) {
+    if (static_cast<double>(now - nextActionTime) > kPaddleWindow) {
         if (upTouched) inputs.ShiftUp();
         nextActionTime = now;
         if (downTouched) inputs.ShiftDown();

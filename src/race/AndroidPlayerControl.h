@@ -2,7 +2,8 @@
 // Touch driving for the player's car: an accelerator and a brake pedal in the lower right corner, shift
 // paddles (up above down) at the left edge, and steering by tilting the device. Pedals are on or off
 // (0 or 1). With an automatic gearbox the pedals also drive backwards (holding the brake at standstill
-// selects reverse, where the pedals swap roles) and the car is held in neutral until the race starts.
+// selects reverse, where the pedals swap roles) and the car is held in neutral until the race starts;
+// after the start the accelerator takes it out of neutral into first gear.
 //
 // Rectangles are GUI coordinates (pixels from the top-left corner), recomputed from the screen size in
 // every GUI pass; touches count from the bottom edge and are turned into GUI coordinates. A touch lies in
@@ -35,7 +36,8 @@ public:
     // seconds have passed since.
     float nextActionTime = 0;
 
-    static constexpr float kPaddleWindow = 0.3f;
+    // Compared with the float time difference in double precision, so a shift at exactly 0.3 s acts.
+    static constexpr double kPaddleWindow = 0.3;
     // Below this speed (m/s) the pedals may move an automatic gearbox into or out of reverse.
     static constexpr float kStandstill = 1.0f;
     // An automatic gearbox is held in neutral before the start and put in first gear, on every touch,

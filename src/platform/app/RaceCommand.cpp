@@ -58,6 +58,7 @@ struct CarResult {
     double fastestLap = -1;  // < 0: no lap completed
     int rescues = 0;
     double maxStuck = 0;
+    int rollovers = 0;
 };
 
 struct RaceResult {
@@ -85,7 +86,8 @@ Json ToJson(const RaceResult& r) {
                         {"totalTime", Ms(c.totalTime)},
                         {"fastestLap", c.fastestLap >= 0 ? Json(Ms(c.fastestLap)) : Json(nullptr)},
                         {"rescues", c.rescues},
-                        {"maxStuckSeconds", Ms(c.maxStuck)}});
+                        {"maxStuckSeconds", Ms(c.maxStuck)},
+                        {"rollovers", c.rollovers}});
     return {{"track", r.track}, {"laps", r.laps}, {"cars", cars}, {"nonFinite", r.nonFinite}};
 }
 
@@ -360,7 +362,7 @@ void RaceCommand::EndRace(Engine& engine, bool timedOut) {
             if (!c) continue;
             r.cars.push_back({c->racePosition(), c->driverName(), c->carName(), c->isPlayer(), c->raceEnded(),
                               c->totalTime(), c->hasFastestLap() ? c->fastestLap() : -1.0, c->rescues(),
-                              c->maxStuckTime()});
+                              c->maxStuckTime(), c->rollovers()});
         }
     }
     std::stable_sort(r.cars.begin(), r.cars.end(),

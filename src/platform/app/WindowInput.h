@@ -25,7 +25,7 @@ struct GamepadBindings {
     std::string steerRight = "right";
     std::string shiftUp = "left shift";   // right shoulder
     std::string shiftDown = "left ctrl";  // left shoulder
-    std::string handbrake = "space";      // A
+    std::string handbrake = "q";          // A
     std::string camera = "v";             // Y: next camera view
     std::string pause = "escape";         // Start
     float triggerThreshold = 0.25f;    // 0..1 trigger travel that holds the key

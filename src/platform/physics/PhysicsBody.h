@@ -104,6 +104,10 @@ public:
     bool OnWheels() const { return onWheels_; }
     void SetOnWheels(bool on) { onWheels_ = on; }
     bool IsWheelSurface() const { return wheelSurface_; }
+    // A body that passes through every other moving body (a finished car among the cars still racing)
+    // while it still collides with static ones.
+    bool PassesMovingBodies() const { return passesMoving_; }
+    void SetPassesMovingBodies(bool on) { passesMoving_ = on; }
 
     void* UserData() const { return userData_; }
     void SetUserData(void* p) { userData_ = p; }
@@ -124,6 +128,7 @@ private:
     void* userData_ = nullptr;
     bool onWheels_ = false;
     bool wheelSurface_ = false;
+    bool passesMoving_ = false;
     std::function<void(const CollisionReport&)> onCollision_;
 };
 

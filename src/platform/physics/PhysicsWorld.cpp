@@ -19,7 +19,8 @@ PhysicsBody* BodyOf(const btCollisionObject* o) {
 
 // Skips the narrow phase between a body riding on its wheels and the surfaces the wheels ride
 // on: the suspension holds it clear of them, and testing a car box against the road's
-// triangles every step would cost more than the rest of the car.
+// triangles every step would cost more than the rest of the car. Also between a body that passes
+// moving bodies and any moving body.
 class SurfaceAwareDispatcher : public btCollisionDispatcher {
 public:
     using btCollisionDispatcher::btCollisionDispatcher;
@@ -28,6 +29,9 @@ public:
         const PhysicsBody* pb = BodyOf(b);
         if (pa && pb &&
             ((pa->OnWheels() && pb->IsWheelSurface()) || (pb->OnWheels() && pa->IsWheelSurface())))
+            return false;
+        if (pa && pb && ((pa->PassesMovingBodies() && !pb->IsStatic()) ||
+                         (pb->PassesMovingBodies() && !pa->IsStatic())))
             return false;
         return btCollisionDispatcher::needsCollision(a, b);
     }

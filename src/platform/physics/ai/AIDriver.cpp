@@ -250,12 +250,17 @@ void AIDriver::Apply(const Controls& c, VehicleSim& car) {
 }
 
 Pose AIDriver::RescuePose(std::span<const Opponent> others, int self) const {
+    return ClearPoseNear(*track_, lastGood_, others, self);
+}
+
+Pose AIDriver::ClearPoseNear(const TrackModel& track, int waypoint, std::span<const Opponent> others,
+                             int self) {
     for (int back = 0; back < 40; back += 4) {
-        int index = lastGood_ - back;
-        const chicane::Waypoint& w = track_->At(index);
+        int index = waypoint - back;
+        const chicane::Waypoint& w = track.At(index);
         for (float lateral : {w.racingLine, w.racingLine - 3.5f, w.racingLine + 3.5f, 0.0f}) {
             lateral = std::clamp(lateral, -w.width * 0.5f + 1.2f, w.width * 0.5f - 1.2f);
-            Pose p = track_->PoseAt(index, lateral);
+            Pose p = track.PoseAt(index, lateral);
             bool clear = true;
             for (int j = 0; j < static_cast<int>(others.size()) && clear; ++j)
                 if (j != self &&
@@ -264,7 +269,40 @@ Pose AIDriver::RescuePose(std::span<const Opponent> others, int self) const {
             if (clear) return p;
         }
     }
-    return track_->PoseAt(lastGood_, track_->At(lastGood_).racingLine);
+    return track.PoseAt(waypoint, track.At(waypoint).racingLine);
+}
+
+AIDriver::Controls AIDriver::PullOver() {
+    Controls c;
+    const TrackModel& track = *track_;
+    const Vector3 pos = car_->Position();
+    waypoint_ = started_ ? track.Nearest(pos, waypoint_) : track.Nearest(pos);
+    started_ = true;
+    const chicane::Waypoint& w = track.At(waypoint_);
+    const float lateral = track.LateralOffset(pos, waypoint_);
+    const float speed = std::fabs(car_->LocalVelocity().z);
+    if (pullSide_ == 0) pullSide_ = lateral >= w.racingLine ? 1.0f : -1.0f;
+
+    const float spacing = track.Length() / static_cast<float>(track.WaypointCount());
+    const float lookAhead = std::clamp(5.0f + 0.5f * speed, 7.0f, 30.0f);
+    const chicane::Waypoint& tw = track.At(waypoint_ + static_cast<int>(lookAhead / spacing + 0.5f));
+    const float verge = pullSide_ * std::max(0.0f, tw.width * 0.5f - 1.6f);
+    c.steering = SteerToward(tw.position + tw.right * verge);
+
+    const bool atVerge = std::fabs(lateral - pullSide_ * std::max(0.0f, w.width * 0.5f - 1.6f)) < 1.2f;
+    if (speed < 0.5f && atVerge) {
+        c.steering = 0;
+        c.brake = 1;
+        c.handbrake = 1;
+        return c;
+    }
+    // Roll towards the verge at a walking pace, then stop on it.
+    const float wanted = atVerge ? 0.0f : std::min(12.0f, TargetSpeed(waypoint_));
+    if (speed > wanted + 1.0f)
+        c.brake = std::clamp(0.15f + (speed - wanted) * 0.02f, 0.0f, atVerge ? 0.8f : 0.4f);
+    else if (speed < wanted - 1.0f)
+        c.throttle = 0.25f;
+    return c;
 }
 
 void AIDriver::OnRescued() {
