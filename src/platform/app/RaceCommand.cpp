@@ -338,8 +338,8 @@ void RaceCommand::Drive(Engine& engine) {
         DriverController* car = d.get();
         if (!car) continue;
         CarInputs* in = car->inputs();
-        if (autopilot_ && car->isPlayer() && !car->raceEnded() && in && in->playerPiloted)
-            in->SetPlayerPiloted(false);
+        // The computer keeps the player's car also after the finish hands it back, and pulls it over.
+        if (autopilot_ && car->isPlayer() && in && in->playerPiloted) in->SetPlayerPiloted(false);
         // Headless, nobody drives a player-piloted car: the race does not wait for it.
         bool driven = !(headless_ && in && in->playerPiloted && !car->raceEnded());
         if (driven && !car->raceEnded()) waiting = true;

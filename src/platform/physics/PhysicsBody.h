@@ -104,10 +104,16 @@ public:
     bool OnWheels() const { return onWheels_; }
     void SetOnWheels(bool on) { onWheels_ = on; }
     bool IsWheelSurface() const { return wheelSurface_; }
+    // Contacts between two bodies that both push sideways lose their vertical part: barriers and cars
+    // push each other back, never up, so a car that hits a wall or another car at an angle (or catches an
+    // edge between two of a wall's triangles) is not lifted off. Contacts with anything else, the ground
+    // above all, stay as they are.
+    bool PushesSideways() const { return sideways_; }
+    void SetPushesSideways(bool on);
     // A body that passes through every other moving body (a finished car among the cars still racing)
     // while it still collides with static ones.
     bool PassesMovingBodies() const { return passesMoving_; }
-    void SetPassesMovingBodies(bool on) { passesMoving_ = on; }
+    void SetPassesMovingBodies(bool on);
 
     void* UserData() const { return userData_; }
     void SetUserData(void* p) { userData_ = p; }
@@ -129,6 +135,7 @@ private:
     bool onWheels_ = false;
     bool wheelSurface_ = false;
     bool passesMoving_ = false;
+    bool sideways_ = false;
     std::function<void(const CollisionReport&)> onCollision_;
 };
 

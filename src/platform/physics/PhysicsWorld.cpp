@@ -37,6 +37,19 @@ public:
     }
 };
 
+// Contacts between two bodies that push sideways (barriers, cars) lose the vertical part of their normal.
+bool FlattenSidewaysContact(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                            const btCollisionObjectWrapper* b, int, int) {
+    const PhysicsBody* pa = BodyOf(a->getCollisionObject());
+    const PhysicsBody* pb = BodyOf(b->getCollisionObject());
+    if (!pa || !pb || !pa->PushesSideways() || !pb->PushesSideways()) return false;
+    btVector3 n = cp.m_normalWorldOnB;
+    n.setY(0);
+    if (n.length2() < 1e-4f) return false;  // one lies on top of the other: leave it as it is
+    cp.m_normalWorldOnB = n.normalized();
+    return false;
+}
+
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     SurfaceAwareDispatcher dispatcher{&config};
@@ -52,6 +65,7 @@ PhysicsWorld::PhysicsWorld(const Settings& settings) : settings_(settings), impl
     SetSubSteps(settings.subSteps);
     impl_->world.setGravity(ToBt(settings_.gravity));
     impl_->world.setInternalTickCallback(&PhysicsWorld::OnTick, this);
+    gContactAddedCallback = &FlattenSidewaysContact;  // Bullet's one hook; every world sets the same
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -99,6 +113,12 @@ void PhysicsWorld::Remove(PhysicsBody& body) {
     std::erase_if(reports_, [&](const auto& r) { return r.first == &body || r.second.other == &body; });
     std::erase_if(wheelSurfaces_, [&](const WheelSurface& s) { return s.body == &body; });
     body.wheelSurface_ = false;
+}
+
+void PhysicsWorld::ForgetContacts(PhysicsBody& body) {
+    if (body.world_ != this) return;
+    if (btBroadphaseProxy* proxy = body.body_->getBroadphaseHandle())
+        impl_->world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, &impl_->dispatcher);
 }
 
 void PhysicsWorld::AddWheelSurface(PhysicsBody& body) {

@@ -98,7 +98,7 @@ void DriverController::DriveByComputer(bool racing) {
         field = std::span<const AIDriver::Opponent>(&alone, 1);
         self = 0;
     }
-    AIDriver::Controls c = pullOver_ ? ai_->PullOver()
+    AIDriver::Controls c = pullOver_ ? ai_->PullOver(Time::fixedDeltaTime())
                                      : ai_->Drive(Time::fixedDeltaTime(), field, self, raceDistance(), racing);
     if (raceEnded_ && !pullOver_) c.throttle *= 0.5f;  // a finished car cruises on
     in->SetThrottle(c.throttle);

@@ -115,7 +115,7 @@ void RaceStats::AfterStep() {
         }
         if (!canRace_) continue;  // the race is held: nothing advances
         const float up = sim->Up().y;
-        if (d->upright_ && up < 0.3f) {
+        if (d->upright_ && up < 0.3f && !d->raceEnded_) {  // rollovers of the race, not after it
             d->upright_ = false;
             ++d->rollovers_;
         } else if (up > 0.7f) {

@@ -272,7 +272,7 @@ Pose AIDriver::ClearPoseNear(const TrackModel& track, int waypoint, std::span<co
     return track.PoseAt(waypoint, track.At(waypoint).racingLine);
 }
 
-AIDriver::Controls AIDriver::PullOver() {
+AIDriver::Controls AIDriver::PullOver(float dt) {
     Controls c;
     const TrackModel& track = *track_;
     const Vector3 pos = car_->Position();
@@ -280,26 +280,41 @@ AIDriver::Controls AIDriver::PullOver() {
     started_ = true;
     const chicane::Waypoint& w = track.At(waypoint_);
     const float lateral = track.LateralOffset(pos, waypoint_);
-    const float speed = std::fabs(car_->LocalVelocity().z);
-    if (pullSide_ == 0) pullSide_ = lateral >= w.racingLine ? 1.0f : -1.0f;
+    const Vector3 local = car_->LocalVelocity();
+    const float speed = std::fabs(local.z);
+    if (pullSide_ == 0) {
+        pullSide_ = lateral >= w.racingLine ? 1.0f : -1.0f;
+        pullLateral_ = lateral;
+    }
+    // The path drifts across to the verge at a walking pace, so even a fast car eases over.
+    const float verge = pullSide_ * std::max(0.0f, w.width * 0.5f - 1.6f);
+    pullLateral_ = MoveTowards(pullLateral_, verge, 1.5f * dt);
 
     const float spacing = track.Length() / static_cast<float>(track.WaypointCount());
-    const float lookAhead = std::clamp(5.0f + 0.5f * speed, 7.0f, 30.0f);
+    const float lookAhead = std::clamp(5.0f + 0.5f * speed, 7.0f, 40.0f);
     const chicane::Waypoint& tw = track.At(waypoint_ + static_cast<int>(lookAhead / spacing + 0.5f));
-    const float verge = pullSide_ * std::max(0.0f, tw.width * 0.5f - 1.6f);
-    c.steering = SteerToward(tw.position + tw.right * verge);
+    const float edge = std::max(0.0f, tw.width * 0.5f - 1.6f);
+    const Vector3 target = tw.position + tw.right * std::clamp(pullLateral_, -edge, edge);
+    c.steering = SteerToward(target);
+    {
+        // Damp the yaw as when racing.
+        Vector3 toTarget = car_->Rotation().Inverse() * (target - pos);
+        float d2 = std::max(1.0f, toTarget.x * toTarget.x + toTarget.z * toTarget.z);
+        float wantYaw = speed * 2.0f * toTarget.x / d2;
+        float yaw = Dot(car_->Body().AngularVelocity(), car_->Up());
+        if (local.z > 3.0f) c.steering = std::clamp(c.steering + (wantYaw - yaw) * 0.35f, -1.0f, 1.0f);
+    }
 
-    const bool atVerge = std::fabs(lateral - pullSide_ * std::max(0.0f, w.width * 0.5f - 1.6f)) < 1.2f;
+    const bool atVerge = pullLateral_ == verge && std::fabs(lateral - verge) < 1.2f;
     if (speed < 0.5f && atVerge) {
         c.steering = 0;
         c.brake = 1;
         c.handbrake = 1;
         return c;
     }
-    // Roll towards the verge at a walking pace, then stop on it.
-    const float wanted = atVerge ? 0.0f : std::min(12.0f, TargetSpeed(waypoint_));
+    const float wanted = atVerge ? 0.0f : std::min(10.0f, TargetSpeed(waypoint_));
     if (speed > wanted + 1.0f)
-        c.brake = std::clamp(0.15f + (speed - wanted) * 0.02f, 0.0f, atVerge ? 0.8f : 0.4f);
+        c.brake = std::clamp(0.1f + (speed - wanted) * 0.015f, 0.0f, 0.5f);
     else if (speed < wanted - 1.0f)
         c.throttle = 0.25f;
     return c;

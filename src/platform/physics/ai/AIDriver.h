@@ -63,7 +63,7 @@ public:
 
     // After its race: the car leaves the racing line for the verge on its side of the line, slows down
     // and stops there, held on its brakes.
-    Controls PullOver();
+    Controls PullOver(float dt);
 
     int Waypoint() const { return waypoint_; }
     int LastGoodWaypoint() const { return lastGood_; }
@@ -102,7 +102,8 @@ private:
     float wrongWayTime_ = 0;
     bool needsRescue_ = false;
     bool started_ = false;
-    float pullSide_ = 0;  // -1 left verge, 1 right verge, 0 not chosen yet
+    float pullSide_ = 0;     // -1 left verge, 1 right verge, 0 not chosen yet
+    float pullLateral_ = 0;  // m right of the centre line the path to the verge has reached
 };
 
 }  // namespace chicane
