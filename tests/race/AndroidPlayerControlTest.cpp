@@ -106,7 +106,7 @@ TEST(AndroidPlayerControl, ATouchCountsOnARectanglesLeftAndTopEdgesButNotOnItsRi
     }
 }
 
-TEST(AndroidPlayerControl, WithNoFingerOnlySteeringAndTheHandbrakeAreSent) {
+TEST(AndroidPlayerControl, WithNoFingerOnlyTheTiltSteeringIsSentAndTheHandbrakeKeyHolds) {
     TouchCar t;
     t.car.inputs->SetThrottle(0.5f);
     t.car.inputs->SetBrake(0.25f);
@@ -116,10 +116,13 @@ TEST(AndroidPlayerControl, WithNoFingerOnlySteeringAndTheHandbrakeAreSent) {
     t.Step();
     EXPECT_EQ(t.car.inputs->throttleInput(), 0.5f);
     EXPECT_EQ(t.car.inputs->brakeInput(), 0.25f);
-    EXPECT_EQ(t.car.inputs->handbrakeInput(), 0.0f);
+    EXPECT_EQ(t.car.inputs->handbrakeInput(), 1.0f) << "the handbrake key's, not the touch controls'";
     EXPECT_FLOAT_EQ(t.car.inputs->steeringInput(), 0.4f);
     EXPECT_EQ(t.car.drivetrain->gear(), gear);
     EXPECT_EQ(t.car.drivetrain->wantedGear(), wanted);
+    // A finger on the screen drives by touch, and touch driving lets the handbrake go.
+    t.Touch({{640, 100}});
+    EXPECT_EQ(t.car.inputs->handbrakeInput(), 0.0f);
 }
 
 TEST(AndroidPlayerControl, LiftingTheFingerLetsThePedalGo) {

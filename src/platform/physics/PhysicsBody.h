@@ -104,10 +104,9 @@ public:
     bool OnWheels() const { return onWheels_; }
     void SetOnWheels(bool on) { onWheels_ = on; }
     bool IsWheelSurface() const { return wheelSurface_; }
-    // Contacts between two bodies that both push sideways lose their vertical part: barriers and cars
-    // push each other back, never up, so a car that hits a wall or another car at an angle (or catches an
-    // edge between two of a wall's triangles) is not lifted off. Contacts with anything else, the ground
-    // above all, stay as they are.
+    // Contacts with a body that pushes sideways (a barrier wall) lose their vertical part: the wall pushes
+    // a car back, never up, so a car that hits it at an angle, or catches an edge between two of its
+    // triangles, is not lifted off. Contacts between other bodies stay as they are.
     bool PushesSideways() const { return sideways_; }
     void SetPushesSideways(bool on);
     // A body that passes through every other moving body (a finished car among the cars still racing)

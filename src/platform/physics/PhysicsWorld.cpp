@@ -37,15 +37,15 @@ public:
     }
 };
 
-// Contacts between two bodies that push sideways (barriers, cars) lose the vertical part of their normal.
+// Contacts with a body that pushes sideways (a barrier) lose the vertical part of their normal.
 bool FlattenSidewaysContact(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                             const btCollisionObjectWrapper* b, int, int) {
     const PhysicsBody* pa = BodyOf(a->getCollisionObject());
     const PhysicsBody* pb = BodyOf(b->getCollisionObject());
-    if (!pa || !pb || !pa->PushesSideways() || !pb->PushesSideways()) return false;
+    if (!(pa && pa->PushesSideways()) && !(pb && pb->PushesSideways())) return false;
     btVector3 n = cp.m_normalWorldOnB;
     n.setY(0);
-    if (n.length2() < 1e-4f) return false;  // one lies on top of the other: leave it as it is
+    if (n.length2() < 1e-4f) return false;  // on top of the wall: leave it as it is
     cp.m_normalWorldOnB = n.normalized();
     return false;
 }

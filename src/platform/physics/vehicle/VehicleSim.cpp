@@ -22,7 +22,6 @@ VehicleSim::VehicleSim(PhysicsWorld& world, const VehicleSpec& spec, Vector3 pos
     body_->ScaleInertiaTensor(spec_.inertiaScale);
     body_->SetAlwaysActive(true);
     body_->SetFriction(0.4f);  // body against walls and other cars: slide along rather than stick
-    body_->SetPushesSideways(true);  // walls and other cars push it back, not up
     body_->Native()->setDamping(0.0f, 0.05f);
     world_.Add(*body_);  // the world sets the body's gravity from its own here
     body_->SetCollisionCallback([this](const CollisionReport& r) {
