@@ -394,6 +394,7 @@ std::vector<std::unique_ptr<PhysicsBody>> TrackModel::CreateBodies(PhysicsWorld&
         if (!collider) continue;
         auto body = std::make_unique<PhysicsBody>(collider, 0.0f);
         body->SetFriction(c.friction);
+        body->SetPushesSideways(c.surface == "barrier");
         world.Add(*body);
         if (c.surface != "barrier") world.AddWheelSurface(*body);
         bodies.push_back(std::move(body));
