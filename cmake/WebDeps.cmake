@@ -42,10 +42,19 @@ target_include_directories(chicane_bullet SYSTEM INTERFACE ${p}/include/bullet)
 target_link_libraries(chicane_bullet INTERFACE
   ${p}/lib/libBulletDynamics.a ${p}/lib/libBulletCollision.a ${p}/lib/libLinearMath.a)
 
-# The game catches exceptions (command-line parsing, JSON content): WebAssembly's own exception handling
-# keeps that cheap where nothing is thrown.
-set(CHICANE_WEB_EH -fwasm-exceptions)
+# The game catches exceptions (command-line parsing, JSON content). Emscripten's JavaScript-based
+# exceptions, not WebAssembly's own: with the latter the browser's frame loop, which leaves the stack
+# of the run in place by throwing past it, would run that stack's destructors instead.
+set(CHICANE_WEB_EH -fexceptions)
 add_compile_options(${CHICANE_WEB_EH})
 add_link_options(${CHICANE_WEB_EH})
 # The content generator runs at build time under Node.js, on the real file system.
-set(CHICANE_WEB_TOOL_OPTIONS -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+# (Compiled synchronously: Node 20 has fetch, which the loader would try on a file path and fail.)
+set(CHICANE_WEB_TOOL_OPTIONS -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
+  -sEXIT_RUNTIME=1)
+# Emscripten's compiler is clang: the desktop's g++-only warning switch is unknown to it, and two of
+# clang's own warnings flag code that g++ (the desktop's compiler, where warnings are checked) accepts.
+list(REMOVE_ITEM CHICANE_WARNINGS -Wno-restrict)
+list(APPEND CHICANE_WARNINGS -Wno-unused-private-field -Wno-potentially-evaluated-expression)
+# Standard headers that emscripten's C++ library lacks.
+include_directories(SYSTEM "${CMAKE_SOURCE_DIR}/web/compat")

@@ -14,7 +14,8 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-const [pageDir, outDir] = process.argv.slice(2);
+const [pageArg, outDir] = process.argv.slice(2);
+const pageDir = pageArg ? path.resolve(pageArg) : '';
 const width = 1280, height = 720;
 
 function skip(why) {
@@ -43,8 +44,9 @@ fs.mkdirSync(outDir, { recursive: true });
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+  if (process.env.CHICANE_WEB_VERBOSE) console.log(`  [server] ${req.url}`);
   const file = path.join(pageDir, path.normalize(name));
-  if (!file.startsWith(path.resolve(pageDir)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+  if (!file.startsWith(pageDir + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
     res.writeHead(404).end();
     return;
   }
@@ -68,6 +70,7 @@ let nextId = 1, buffer = '';
 const pending = new Map(), listeners = [];
 fromBrowser.on('data', (chunk) => {
   buffer += chunk.toString();
+  if (process.env.CDP_DEBUG) console.log('cdp<', chunk.toString().slice(0, 300));
   let end;
   while ((end = buffer.indexOf('\0')) >= 0) {
     const msg = JSON.parse(buffer.slice(0, end));
@@ -91,10 +94,15 @@ function send(method, params = {}, sessionId) {
 const lines = [];
 const waiters = [];
 listeners.push((msg) => {
+  if (msg.method === 'Runtime.exceptionThrown') {
+    const d = msg.params.exceptionDetails;
+    console.log(`  [page exception] ${d.text} ${d.exception ? d.exception.description : ''}`);
+    return;
+  }
   if (msg.method !== 'Runtime.consoleAPICalled') return;
   const text = msg.params.args.map((a) => (a.value !== undefined ? String(a.value) : a.description || '')).join(' ');
   lines.push(text);
-  if (/^page: |error|abort/i.test(text)) console.log(`  [page] ${text}`);
+  if (/^page: |error|abort/i.test(text) || process.env.CHICANE_WEB_VERBOSE) console.log(`  [page] ${text}`);
   for (const w of waiters.slice()) if (w.re.test(text)) { waiters.splice(waiters.indexOf(w), 1); w.resolve(text); }
 });
 function waitForLine(re, seconds, what) {
@@ -108,20 +116,23 @@ function waitForLine(re, seconds, what) {
 }
 
 let exitCode = 0;
+let sendPage = () => Promise.reject(new Error('no page'));
 try {
   const { targetInfos } = await send('Target.getTargets');
   const page = targetInfos.find((t) => t.type === 'page');
   const { sessionId } = await send('Target.attachToTarget', { targetId: page.targetId, flatten: true });
   const s = (m, p) => send(m, p, sessionId);
+  sendPage = s;
   await s('Runtime.enable');
   await s('Page.enable');
   await s('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
   await s('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   const args = encodeURIComponent('--race Harbour --opponents 3 --laps 1 --seed 7');
   const opened = Date.now();
-  await s('Page.navigate', { url: `http://127.0.0.1:${port}/index.html?args=${args}` });
+  const nav = await s('Page.navigate', { url: `http://127.0.0.1:${port}/index.html?args=${args}` });
+  if (nav.errorText) fail(`the page did not load: ${nav.errorText}`);
 
-  const first = await waitForLine(/^page: first race frame/, 300, 'race frame');
+  const first = await waitForLine(/^page: first race frame/, Number(process.env.CHICANE_WEB_WAIT || 300), 'race frame');
   console.log(`figure: first race frame ${((Date.now() - opened) / 1000).toFixed(1)} s after opening the page (${first})`);
   const gl = await s('Runtime.evaluate', {
     expression: "(() => { const c = document.createElement('canvas').getContext('webgl2'); " +
@@ -155,13 +166,20 @@ try {
   console.log('PASSED: the player\'s car moved more than 20 m on the touch accelerator');
 } catch (e) {
   if (!process.exitCode) console.error(`FAILED: ${e.message}`);
+  try {
+    const st = await Promise.race([sendPage('Runtime.evaluate', {
+      expression: "JSON.stringify({status: document.getElementById('status').textContent, ran: !!(window.Module && Module.calledRun), loading: document.getElementById('loading').style.display, " +
+        "game: (window.Module || {}).chicaneStatus || null})", returnByValue: true }), new Promise((r) => setTimeout(r, 5000))]);
+    if (st) console.error(`page state: ${st.result.value}`);
+  } catch {}
   console.error('last page lines:\n  ' + lines.slice(-25).join('\n  '));
-  if (browserLog) console.error('browser said:\n' + browserLog);
+  if (browserLog && process.env.CHICANE_WEB_VERBOSE) console.error('browser said:\n' + browserLog);
   exitCode = 1;
 } finally {
   browser.kill();
   server.close();
-  fs.rmSync(profile, { recursive: true, force: true });
+  await new Promise((r) => setTimeout(r, 500));
+  try { fs.rmSync(profile, { recursive: true, force: true }); } catch {}
 }
 process.exit(exitCode || process.exitCode || 0);
 

@@ -66,7 +66,8 @@ public:
                 reportedAt_ = now;
             }
         }
-        EM_ASM({ Module.chicaneStatus = {scene : UTF8ToString($0), racing : !!$1, moved : $2, fps : $3}; },
+        // (The object is in parentheses: the macro would split its commas into arguments.)
+        EM_ASM({ Module["chicaneStatus"] = ({"scene" : UTF8ToString($0), "racing" : !!$1, "moved" : $2, "fps" : $3}); },
                scene_.c_str(), racing, moved_, fps_);
     }
 
