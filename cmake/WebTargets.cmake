@@ -36,6 +36,8 @@ target_compile_options(chicane_node PRIVATE ${CHICANE_WARNINGS})
 chicane_link(chicane_node ${CHICANE_ALL_MODULES})
 add_dependencies(chicane_node chicane_generated_assets)
 set_target_properties(chicane_node PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CHICANE_WEB_OUT}-node" SUFFIX ".js")
-target_link_options(chicane_node PRIVATE ${common} ${content} -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0
+# Embedded rather than preloaded: Node.js would look for a separate package in its working folder.
+string(REPLACE "--preload-file" "--embed-file" embedded "${content}")
+target_link_options(chicane_node PRIVATE ${common} ${embedded} -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0
   -sEXIT_RUNTIME=1)
 set_property(TARGET chicane_genassets APPEND PROPERTY LINK_OPTIONS ${CHICANE_WEB_TOOL_OPTIONS})

@@ -9,10 +9,10 @@
 // load time to the first race frame and the frame rate at 1280x720.
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import { serve } from '../../web/serve.mjs';
 
 const [pageArg, outDir] = process.argv.slice(2);
 const pageDir = pageArg ? path.resolve(pageArg) : '';
@@ -40,20 +40,8 @@ if (!pageDir || !fs.existsSync(path.join(pageDir, 'chicane.wasm')))
   skip(`no web build in ${pageDir} (make web builds it)`);
 fs.mkdirSync(outDir, { recursive: true });
 
-// A static server for the page, on a free port of the loopback address.
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-  if (process.env.CHICANE_WEB_VERBOSE) console.log(`  [server] ${req.url}`);
-  const file = path.join(pageDir, path.normalize(name));
-  if (!file.startsWith(pageDir + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
+// The page's own server (web/serve.mjs), on a free port of the loopback address.
+const server = await serve(pageDir, 0, (url) => { if (process.env.CHICANE_WEB_VERBOSE) console.log(`  [server] ${url}`); });
 const port = server.address().port;
 
 // Chromium speaks the DevTools protocol over two pipes (its fds 3 and 4), NUL-separated JSON.
