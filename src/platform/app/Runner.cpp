@@ -7,6 +7,7 @@
 #include <iostream>
 #include <vector>
 
+#include "platform/app/FrameLoop.h"
 #include "platform/app/RunnerExtension.h"
 #include "platform/app/RunStats.h"
 #include "platform/app/Window.h"
@@ -209,16 +210,18 @@ int RunChicane(int argc, char** argv) {
         double cpuAtTenth = ProcessCpuSeconds(), cpuAtEnd = 0;
         double wall0 = Time::realtimeSinceStartup();
         double last = wall0;
-        while (!ctx.stop && !Application::quitRequested()) {
-            if (ctx.frameLimit >= 0 && ctx.framesRun >= ctx.frameLimit) break;
-            if (ctx.secondsLimit >= 0 && Time::state().time >= ctx.secondsLimit - 0.5 * ctx.dt) break;
+        // One frame; false once the run is over.
+        auto frame = [&]() -> bool {
+            if (ctx.stop || Application::quitRequested()) return false;
+            if (ctx.frameLimit >= 0 && ctx.framesRun >= ctx.frameLimit) return false;
+            if (ctx.secondsLimit >= 0 && Time::state().time >= ctx.secondsLimit - 0.5 * ctx.dt) return false;
             float dt = ctx.dt;
             if (!ctx.headless) {
                 double now = Time::realtimeSinceStartup();
                 // Real time in the window; a stall (dragging the window, a breakpoint) is not replayed.
                 dt = ctx.framesRun == 0 ? 1.0f / 60 : static_cast<float>(std::clamp(now - last, 0.0, 0.1));
                 last = now;
-                if (!window.PumpEvents(dt)) break;
+                if (!window.PumpEvents(dt)) return false;
                 // The picture is of the run's last frame, whichever limit ends it.
                 const double timeAfter = Time::state().time + static_cast<double>(dt) * Time::state().timeScale;
                 bool lastFrame = (ctx.frameLimit >= 0 && ctx.framesRun + 1 >= ctx.frameLimit) ||
@@ -250,7 +253,9 @@ int RunChicane(int argc, char** argv) {
             }
             ++ctx.framesRun;
             for (auto& e : exts) e->AfterFrame(ctx);
-        }
+            return true;
+        };
+        FrameLoop::Run(frame, !ctx.headless);
         if (benchFrames > 0) cpuAtEnd = ProcessCpuSeconds();
         RenderSystem::SuppressScreenEffects(false);
         RenderSystem::AddImageCopyPass(false);
