@@ -110,10 +110,8 @@ void GarageCarSelectionManager::CarSelection(int i) {
         body->SetConstraints(kHoldHorizontal);
         body->ScaleInertiaTensor(kInertiaMultiplier);
     }
-    if (RaceSetup* setup = RaceSetup::Instance(); setup && !setup->carAiColors.empty()) {
-        ChangeCarColor(setup->carAiColors[0]);
-        if (!setup->selectedCarColor.empty()) setup->selectedCarColor[0] = setup->carAiColors[0];
-    }
+    if (RaceSetup* setup = RaceSetup::Instance(); setup && !setup->carAiColors.empty())
+        ChangeCarColor(DisplayCar::KeptColour(*setup));  // the chosen colour stays while browsing
     currentCarInputs = car->GetComponent<CarInputs>();
 }
 

@@ -19,6 +19,7 @@ DriverController::~DriverController() = default;
 
 void DriverController::RecordLap(float lapSeconds) {
     if (!(lapSeconds >= 0)) return;
+    lastLap_ = lapSeconds;
     if (!hasFastestLap() || lapSeconds < fastestLap_) fastestLap_ = lapSeconds;
 }
 
@@ -45,6 +46,8 @@ void DriverController::ResetRace() {
     raceEnded_ = false;
     totalTime_ = 0;
     fastestLap_ = -1;
+    lastLap_ = -1;
+    lapEnds_.clear();
     racePosition_ = 0;
     lapsCompleted_ = 0;
     lapStart_ = 0;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
@@ -57,7 +58,9 @@ public:
     // Best completed lap, or a negative value while no lap is complete.
     float fastestLap() const { return fastestLap_; }
     bool hasFastestLap() const { return fastestLap_ >= 0; }
-    // A completed lap of that length; it becomes the fastest lap when it beats it.
+    // The last completed lap, or a negative value while no lap is complete.
+    float lastLap() const { return lastLap_; }
+    // A completed lap of that length: it becomes the last lap, and the fastest lap when it beats it.
     void RecordLap(float lapSeconds);
     // "m:ss.fff" (minutes without padding, milliseconds rounded): 83.4567 s -> "1:23.457".
     std::string totalTimeText() const { return TimeText(totalTime_); }
@@ -109,6 +112,11 @@ public:
 
     // --- race progress (kept by the race statistics) --------------------------------------------------
     int lapsCompleted() const { return lapsCompleted_; }
+    // Race-clock seconds (RaceStats::raceTime) at which each completed lap ended, in lap order.
+    const std::vector<double>& lapEndTimes() const { return lapEnds_; }
+    // Seconds on the race clock of the lap under way (since the car last crossed the line, or since
+    // racing began while it has not crossed it yet).
+    double CurrentLapTime(double raceTime) const { return raceTime - lapStart_; }
     // Metres driven along the laps since the start line (negative on the grid behind it).
     double raceDistance() const;
     // Times the car had to be put back on the track (the computer driver's rescues and the player's
@@ -145,6 +153,7 @@ private:
     int racePosition_ = 0;
     float totalTime_ = 0;
     float fastestLap_ = -1;
+    float lastLap_ = -1;
     bool raceEnded_ = false;
     Event<> raceEndedEvent_;
     Ref<RaceStats> stats_;
@@ -158,6 +167,7 @@ private:
     double lapStart_ = 0;
     bool crossedLine_ = false;
     int lapsCompleted_ = 0;
+    std::vector<double> lapEnds_;
     int rescues_ = 0;
     float maxStuck_ = 0;
     int rollovers_ = 0;

@@ -4,6 +4,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
+#include "platform/gui/GUIFocus.h"
 #include "platform/physics/track/LapProgress.h"
 #include "platform/physics/track/TrackModel.h"
 #include "platform/physics/vehicle/VehicleSim.h"
@@ -64,8 +65,12 @@ void DriverController::FixedUpdate() {
     RaceStats* rs = stats();
     const bool racing = rs && rs->canRace();
     if (in->playerPiloted) {
-        // Held on the line until the start; the player's keys are read every frame (Update).
-        if (rs && !racing) in->SetBrake(1.0f);
+        // Held on the line until the start, whatever the player's keys (read every frame, in Update) or
+        // touch pedals wrote: no car moves before the lights go out.
+        if (rs && !racing) {
+            in->SetThrottle(0.0f);
+            in->SetBrake(1.0f);
+        }
         return;
     }
     DriveByComputer(racing);
@@ -113,7 +118,12 @@ void DriverController::DriveByComputer(bool racing) {
 
 void DriverController::Update() {
     CarInputs* in = inputs();
-    if (in && in->playerPiloted) DriveWithKeyboard();
+    if (in && in->playerPiloted) {
+        // The keys steer the car, not the GUI's focus, while the player races (a pause stops the clock and
+        // gives the keys back to the menus).
+        if (!raceEnded_ && Time::timeScale() > 0) GUIFocus::LeaveKeysToGame();
+        DriveWithKeyboard();
+    }
 }
 
 void DriverController::DriveWithKeyboard() {

@@ -66,7 +66,9 @@ public:
 
     // --- the race (RaceStats_Race.cpp) ----------------------------------------------------------------
     int laps = 3;                   // content: laps of the race (the grid takes them from the race setup)
-    float countdownSeconds = 3.0f;  // content: from the end of the opening flight to the start
+    // content: from the end of the opening flight to the start: the start lights' five seconds, one
+    // light a second, and the race clock starts as they go out
+    float countdownSeconds = 5.0f;
 
     // Seconds left of the start countdown while it runs; 0 otherwise.
     float countdownLeft() const { return countdownRunning_ ? countdownLeft_ : 0.0f; }

@@ -128,6 +128,7 @@ void RaceStats::AfterStep() {
         }
         if (lapDone && !d->raceEnded_) {
             d->RecordLap(static_cast<float>(raceTime_ - d->lapStart_));
+            d->lapEnds_.push_back(raceTime_);
             d->lapStart_ = raceTime_;
             d->lapsCompleted_ = d->progress_->LapsCompleted();
             if (d->lapsCompleted_ >= std::max(1, laps)) {
