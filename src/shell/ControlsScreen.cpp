@@ -36,7 +36,8 @@ const std::vector<ControlsScreen::Row>& ControlsScreen::RowsFor(InputDevice devi
         {"menus", "d-pad or left stick move, shoulder buttons step; A chooses; B goes back"},
     };
     static const std::vector<Row> touch = {
-        {"driving", "pedals bottom right (gas, brake), paddles bottom left (+ / -), tilt the device to steer"},
+        {"driving", "pedals bottom right (gas, brake), paddles bottom left (+ / -), tilt the device to steer, "
+                    "or the \"<\" \">\" buttons beside the paddles with the garage's \"Steering buttons\" scheme"},
         {"camera", "\"Cam\", \"View\", \"Car\" buttons"},
         {"driving aids", "icons at the bottom"},
         {"race", "the \"Menu\" button top right opens the in-race buttons; the metrics' heading folds them"},
