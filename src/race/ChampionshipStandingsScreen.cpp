@@ -72,7 +72,7 @@ bool ChampionshipStandingsScreen::Showing() const {
 
 std::vector<std::string> ChampionshipStandingsScreen::Buttons() const {
     std::vector<std::string> b;
-    if (RaceResultsScreen::ChampionshipHasNextTrack()) b.emplace_back("Next Race");
+    if (ChampionShipSystem::NextRaceAvailable()) b.emplace_back("Next Race");
     b.emplace_back("Results");
     b.emplace_back("Main Menu");
     return b;

@@ -36,17 +36,6 @@ DriverController* RaceResultsScreen::PlayerCar(const RaceStats& stats) {
     return nullptr;
 }
 
-bool RaceResultsScreen::ChampionshipHasNextTrack() {
-    const auto& champ = ChampionShipSystem::currentChampionShip;
-    return champ && champ->currentTrack + 1 < static_cast<int>(champ->championshipTracks.size());
-}
-
-bool RaceResultsScreen::ChampionshipOnLastTrack() {
-    const auto& champ = ChampionShipSystem::currentChampionShip;
-    return champ && !champ->championshipTracks.empty() &&
-           champ->currentTrack + 1 >= static_cast<int>(champ->championshipTracks.size());
-}
-
 std::vector<RaceResultsScreen::Row> RaceResultsScreen::Rows(const RaceStats& stats) {
     std::vector<DriverController*> cars;
     for (const auto& d : stats.allDrivers())
@@ -109,7 +98,7 @@ void RaceResultsScreen::ShowStandings(bool on) {
 
 std::vector<std::string> RaceResultsScreen::Buttons() const {
     std::vector<std::string> b;
-    if (ChampionshipHasNextTrack()) b.emplace_back("Next Race");
+    if (ChampionShipSystem::NextRaceAvailable()) b.emplace_back("Next Race");
     if (ChampionShipSystem::currentChampionShip) b.emplace_back("Standings");
     b.emplace_back("Restart");
     b.emplace_back("Main Menu");
@@ -128,7 +117,7 @@ void RaceResultsScreen::Press(const std::string& button) {
         menus->RestartRace();
     else if (button == "Main Menu")
         menus->ReturnToMainMenu();
-    else if (button == "Next Race" && ChampionshipHasNextTrack())
+    else if (button == "Next Race")
         menus->NextRace();
 }
 

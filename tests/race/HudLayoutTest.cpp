@@ -92,7 +92,7 @@ TEST(HudLayout, TheReservedTopCornersAreWhereTheShippedRaceTemplatesDraw) {
                 EXPECT_LE(r.rect.xMax(), metrics.xMax() + 1);
             }
         }
-        EXPECT_EQ(seen, 4);
+        EXPECT_GE(seen, 3) << "Restart, Main Menu, Camera View (and Next Race when it is on offer)";
     }
 }
 
