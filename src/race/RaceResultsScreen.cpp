@@ -177,8 +177,9 @@ void RaceResultsScreen::OnGUI() {
         for (int i = 0; i < 6; ++i) {
             if (cols[i] <= 0) continue;
             GUI::Label({x, y, cols[i] * s, rowH * s}, texts[i],
-                       i == 4 && r.fastest ? ScreenStyle::Text(body, TextAnchor::MiddleLeft, ScreenStyle::kFastest)
-                                           : cell);
+                       i == 4 && r.fastest
+                           ? ScreenStyle::Text(body, TextAnchor::MiddleLeft, ScreenStyle::kFastest)
+                           : cell);
             x += cols[i] * s;
         }
         y += rowH * s;

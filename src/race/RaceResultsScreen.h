@@ -7,8 +7,8 @@
 //
 // Buttons: "Restart", "Main Menu", and in a championship "Standings" (the championship standings
 // screen) and, while ChampionShipSystem::NextRaceAvailable() holds, "Next Race". They act through the
-// race scene's in-race menu bindings (InGameUIManager). Mouse and touch click them; the arrow keys (and the gamepad's
-// d-pad) choose one and Return (or the gamepad's A) presses it.
+// race scene's in-race menu bindings (InGameUIManager). Mouse and touch click them; the arrow keys (and the
+// gamepad's d-pad) choose one and Return (or the gamepad's A) presses it.
 #include <string>
 #include <vector>
 
@@ -32,9 +32,9 @@ public:
         std::string driver, car;
         bool player = false;
         bool finished = false;
-        std::string time;     // the winner's total time, a gap "+1.234", or the lap of a car still racing
-        std::string bestLap;  // "-:--.---" without a complete lap
-        bool fastest = false;  // the race's fastest lap
+        std::string time;        // the winner's total time, a gap "+1.234", or the lap of a car still racing
+        std::string bestLap;     // "-:--.---" without a complete lap
+        bool fastest = false;    // the race's fastest lap
         bool hasPoints = false;  // a scored championship race
         float points = 0;
     };

@@ -22,7 +22,8 @@ std::string ButtonRow::Draw(const std::vector<std::string>& buttons, const Rect&
     std::string clicked;
     for (size_t i = 0; i < buttons.size(); ++i) {
         const bool focused = static_cast<int>(i) == focused_;
-        if (GUI::Button({x, top, kWidth * scale, kHeight * scale}, buttons[i], ScreenStyle::Button(font, focused)) &&
+        if (GUI::Button({x, top, kWidth * scale, kHeight * scale}, buttons[i],
+                        ScreenStyle::Button(font, focused)) &&
             clicked.empty())
             clicked = buttons[i];
         x += (kWidth + kGap) * scale;

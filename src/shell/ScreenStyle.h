@@ -31,9 +31,9 @@ public:
     static GUIStyle Button(int pixels, bool focused);
 
     // The colours the screens share.
-    static constexpr Color kPanel{0.03f, 0.05f, 0.08f, 0.72f};       // HUD parts over the race
-    static constexpr Color kScreen{0.03f, 0.05f, 0.08f, 0.9f};       // screens of their own
-    static constexpr Color kHighlight{1.0f, 0.82f, 0.25f, 1.0f};     // the player's own rows and texts
+    static constexpr Color kPanel{0.03f, 0.05f, 0.08f, 0.72f};        // HUD parts over the race
+    static constexpr Color kScreen{0.03f, 0.05f, 0.08f, 0.9f};        // screens of their own
+    static constexpr Color kHighlight{1.0f, 0.82f, 0.25f, 1.0f};      // the player's own rows and texts
     static constexpr Color kHighlightRow{1.0f, 0.82f, 0.25f, 0.22f};  // behind the player's row
     static constexpr Color kDim{0.72f, 0.76f, 0.82f, 1.0f};           // captions and headings
     static constexpr Color kFastest{0.78f, 0.45f, 1.0f, 1.0f};        // the race's fastest lap
