@@ -38,6 +38,7 @@ void DriverController::EndRace(float totalTimeSeconds) {
     if (raceEnded_) return;
     raceEnded_ = true;
     totalTime_ = totalTimeSeconds;
+    SetPassesOtherCars(true);
     raceEndedEvent_.Raise();
 }
 
@@ -53,6 +54,13 @@ void DriverController::ResetRace() {
     crossedLine_ = false;
     rescues_ = 0;
     maxStuck_ = 0;
+    rollovers_ = 0;
+    upright_ = true;
+    pullOver_ = false;
+    recoverTimer_ = 0;
+    recoverWaypoint_ = -1;
+    ai_.reset();  // its memory (best progress, stuck time) belongs to the race that ended
+    SetPassesOtherCars(false);
 }
 
 double DriverController::raceDistance() const { return progress_ ? progress_->TotalDistance() : 0.0; }
