@@ -88,19 +88,11 @@ void ChampionshipStandingsScreen::Press(const std::string& button) {
         r->Press(button);
 }
 
-void ChampionshipStandingsScreen::Update() {
-    const bool showing = Showing();
-    const bool opened = showing && !wasShowing_;
-    wasShowing_ = showing;
-    // The key that opened the standings (on the results screen, earlier this frame) is not theirs.
-    if (opened) buttons_.Reset();
-    if (!showing || opened) return;
-    const std::vector<std::string> buttons = Buttons();
-    if (int i = buttons_.Update(static_cast<int>(buttons.size())); i >= 0) Press(buttons[size_t(i)]);
-}
-
 void ChampionshipStandingsScreen::OnGUI() {
-    if (!Showing()) return;
+    if (!Showing()) {
+        buttons_.Hidden();
+        return;
+    }
     const Table t = Current();
     const std::vector<std::string> buttons = Buttons();
 

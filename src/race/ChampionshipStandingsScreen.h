@@ -52,13 +52,11 @@ public:
     void Press(const std::string& button);
 
     void Start() override;
-    void Update() override;
     void OnGUI() override;
 
 private:
     Ref<RaceResultsScreen> results_;
     ButtonRow buttons_;
-    bool wasShowing_ = false;
 };
 
 }  // namespace chicane

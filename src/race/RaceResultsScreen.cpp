@@ -122,17 +122,14 @@ void RaceResultsScreen::Press(const std::string& button) {
 }
 
 void RaceResultsScreen::Update() {
-    const bool showing = Showing();
-    if (showing && !wasShowing_) buttons_.Reset();
-    if (!showing) standings_ = false;
-    wasShowing_ = showing;
-    if (!showing || standings_) return;
-    const std::vector<std::string> buttons = Buttons();
-    if (int i = buttons_.Update(static_cast<int>(buttons.size())); i >= 0) Press(buttons[size_t(i)]);
+    if (!Showing()) standings_ = false;
 }
 
 void RaceResultsScreen::OnGUI() {
-    if (standings_ || !Showing()) return;
+    if (standings_ || !Showing()) {
+        buttons_.Hidden();
+        return;
+    }
     const RaceStats* stats = RaceStats::Instance();
     const std::vector<Row> rows = Rows(*stats);
     const bool points = std::any_of(rows.begin(), rows.end(), [](const Row& r) { return r.hasPoints; });

@@ -55,14 +55,13 @@ public:
     void Press(const std::string& button);
 
     void Start() override;
-    void Update() override;  // keyboard and gamepad choice of a button
+    void Update() override;  // the standings close with the results
     void OnGUI() override;
 
 private:
     Ref<InGameUIManager> menus_;
     ButtonRow buttons_;
     bool standings_ = false;
-    bool wasShowing_ = false;
 };
 
 }  // namespace chicane

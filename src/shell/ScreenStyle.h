@@ -26,9 +26,8 @@ public:
     static GUIStyle Text(int pixels, TextAnchor anchor, Color color = Color::White());
     // A filled area: `fill` in every state, corners rounded by `rounding` pixels.
     static GUIStyle Panel(Color fill, float rounding = 0);
-    // A button of the current skin with that font size; `focused` draws it in its hover look with a
-    // bright outline (the keyboard's or gamepad's choice).
-    static GUIStyle Button(int pixels, bool focused);
+    // A button of the current skin with that font size, its caption centred.
+    static GUIStyle Button(int pixels);
 
     // The colours the screens share.
     static constexpr Color kPanel{0.03f, 0.05f, 0.08f, 0.72f};        // HUD parts over the race

@@ -151,6 +151,11 @@ protected:
         }
         return false;
     }
+    std::string FocusedButton() {
+        for (const auto& r : gui.DrawLog())
+            if (r.kind == GuiDrawKind::Button && r.focused) return r.text;
+        return {};
+    }
     bool HasLabel(const std::string& text) { return gui.Find(GuiDrawKind::Label, text) != nullptr; }
 
     TestWorld world;
@@ -324,9 +329,14 @@ TEST_F(RaceScreens, TheHudFollowsTheRaceAndTheResultsEqualTheRacesOrderAndTimes)
     EXPECT_EQ(ScreenButtons(), (std::vector<std::string>{"Restart", "Main Menu"}))
         << "no Next Race in a single race";
 
-    // Arrows choose, Return presses: Main Menu, back to Restart, restart. The lights come back.
+    // Keys move among the screen's own buttons only: the first arrow shows the focus on Restart, then
+    // Main Menu, back to Restart, and Return restarts. The lights come back.
+    world.TapKey("down");
+    EXPECT_EQ(FocusedButton(), "Restart");
     world.TapKey("right");
+    EXPECT_EQ(FocusedButton(), "Main Menu");
     world.TapKey("left");
+    EXPECT_EQ(FocusedButton(), "Restart");
     world.TapKey("return");
     world.Step(2, kDt);
     EXPECT_FALSE(Results().Showing());
@@ -417,7 +427,9 @@ TEST_F(RaceScreens, ChampionshipResultsAndStandingsShowTheSystemsPointsAfterEver
         if (k + 1 < tracks) {
             EXPECT_TRUE(HasLabel("Standings - " + champ->ChampionShipName));
             ASSERT_EQ(ScreenButtons().front(), "Next Race");
-            world.TapKey("return");  // the first button is chosen when the standings open
+            world.TapKey("down");  // the focus shows on the standings' first button
+            EXPECT_EQ(FocusedButton(), "Next Race");
+            world.TapKey("return");
             world.Step(2, kDt);
         } else {
             EXPECT_TRUE(HasLabel("Final standings - " + champ->ChampionShipName));
