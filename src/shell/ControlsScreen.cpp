@@ -17,7 +17,7 @@ const std::vector<ControlsScreen::Row>& ControlsScreen::RowsFor(InputDevice devi
     // The cells of the README's table of controls, row by row (a row without a control for that input is
     // left out).
     static const std::vector<Row> keyboard = {
-        {"driving", "arrows or W A S D; space: handbrake; left/right shift or ctrl: gear up/down"},
+        {"driving", "arrows or W A S D; Q: handbrake; left/right shift or ctrl: gear up/down"},
         {"camera", "V next view; C next car; B back to your car; X road camera"},
         {"driving aids", "T traction control; E stability control; H steering help; B ABS"},
         {"race", "R restart from the grid (with the opening flight); Y restart in place; F flip the car; Space "
