@@ -72,6 +72,7 @@ struct CarResult {
     double fastestLap = -1;  // < 0: no lap completed
     int rescues = 0;
     double maxStuck = 0;
+    int rollovers = 0;
     std::optional<double> points;  // championship points of this race (a championship's races only)
 };
 
@@ -101,7 +102,8 @@ Json ToJson(const RaceResult& r) {
                         {"totalTime", Ms(c.totalTime)},
                         {"fastestLap", c.fastestLap >= 0 ? Json(Ms(c.fastestLap)) : Json(nullptr)},
                         {"rescues", c.rescues},
-                        {"maxStuckSeconds", Ms(c.maxStuck)}});
+                        {"maxStuckSeconds", Ms(c.maxStuck)},
+                        {"rollovers", c.rollovers}});
     for (size_t i = 0; i < r.cars.size(); ++i)
         if (r.cars[i].points) cars[i]["points"] = *r.cars[i].points;
     return {{"track", r.track}, {"laps", r.laps}, {"cars", cars}, {"nonFinite", r.nonFinite}};
@@ -435,8 +437,8 @@ void RaceCommand::Drive(Engine& engine) {
         DriverController* car = d.get();
         if (!car) continue;
         CarInputs* in = car->inputs();
-        if (autopilot_ && car->isPlayer() && !car->raceEnded() && in && in->playerPiloted)
-            in->SetPlayerPiloted(false);
+        // The computer keeps the player's car also after the finish hands it back, and pulls it over.
+        if (autopilot_ && car->isPlayer() && in && in->playerPiloted) in->SetPlayerPiloted(false);
         // Headless, nobody drives a player-piloted car: the race does not wait for it.
         bool driven = !(headless_ && in && in->playerPiloted && !car->raceEnded());
         if (driven && !car->raceEnded()) waiting = true;
@@ -460,7 +462,7 @@ void RaceCommand::EndRace(Engine& engine, bool timedOut) {
             // Names may come from stored settings in any bytes: the table and the report show the same text.
             r.cars.push_back({c->racePosition(), ValidUtf8(c->driverName()), ValidUtf8(c->carName()), c->isPlayer(), c->raceEnded(),
                               c->totalTime(), c->hasFastestLap() ? c->fastestLap() : -1.0, c->rescues(),
-                              c->maxStuckTime()});
+                              c->maxStuckTime(), c->rollovers()});
         }
     }
     std::stable_sort(r.cars.begin(), r.cars.end(),

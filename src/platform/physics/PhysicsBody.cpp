@@ -43,6 +43,14 @@ Quaternion PhysicsBody::Rotation() const {
     return {q.x(), q.y(), q.z(), q.w()};
 }
 
+Vector3 PhysicsBody::LocalToWorldDirection(Vector3 v) const {
+    return FromBt(body_->getWorldTransform().getBasis() * ToBt(v));
+}
+
+Vector3 PhysicsBody::WorldToLocalDirection(Vector3 v) const {
+    return FromBt(ToBt(v) * body_->getWorldTransform().getBasis());  // the transposed basis: its inverse
+}
+
 void PhysicsBody::SetPose(Vector3 position, Quaternion rotation) {
     btTransform t;
     t.setOrigin(ToBt(position));
@@ -140,6 +148,20 @@ void PhysicsBody::SetCollisionCallback(std::function<void(const CollisionReport&
     bool had = HasCollisionCallback();
     onCollision_ = std::move(cb);
     if (world_ && had != HasCollisionCallback()) world_->reportingBodies_ += HasCollisionCallback() ? 1 : -1;
+}
+
+void PhysicsBody::SetPushesSideways(bool on) {
+    sideways_ = on;
+    int flags = body_->getCollisionFlags();
+    flags = on ? (flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK)
+               : (flags & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    body_->setCollisionFlags(flags);
+}
+
+void PhysicsBody::SetPassesMovingBodies(bool on) {
+    if (passesMoving_ == on) return;
+    passesMoving_ = on;
+    if (world_) world_->ForgetContacts(*this);
 }
 
 }  // namespace chicane

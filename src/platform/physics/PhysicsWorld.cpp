@@ -19,7 +19,8 @@ PhysicsBody* BodyOf(const btCollisionObject* o) {
 
 // Skips the narrow phase between a body riding on its wheels and the surfaces the wheels ride
 // on: the suspension holds it clear of them, and testing a car box against the road's
-// triangles every step would cost more than the rest of the car.
+// triangles every step would cost more than the rest of the car. Also between a body that passes
+// moving bodies and any moving body.
 class SurfaceAwareDispatcher : public btCollisionDispatcher {
 public:
     using btCollisionDispatcher::btCollisionDispatcher;
@@ -29,12 +30,39 @@ public:
         if (pa && pb &&
             ((pa->OnWheels() && pb->IsWheelSurface()) || (pb->OnWheels() && pa->IsWheelSurface())))
             return false;
+        if (pa && pb && ((pa->PassesMovingBodies() && !pb->IsStatic()) ||
+                         (pb->PassesMovingBodies() && !pa->IsStatic())))
+            return false;
         return btCollisionDispatcher::needsCollision(a, b);
     }
 };
 
+namespace {
+// Pools for a full field's contacts: Bullet's default reserves 4096 of each up front (4.4 MB), far more
+// than 40 cars touch at once; past the pool it allocates as it goes.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+}  // namespace
+
+// Contacts with a body that pushes sideways (a barrier) lose the vertical part of their normal.
+bool FlattenSidewaysContact(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                            const btCollisionObjectWrapper* b, int, int) {
+    const PhysicsBody* pa = BodyOf(a->getCollisionObject());
+    const PhysicsBody* pb = BodyOf(b->getCollisionObject());
+    if (!(pa && pa->PushesSideways()) && !(pb && pb->PushesSideways())) return false;
+    btVector3 n = cp.m_normalWorldOnB;
+    n.setY(0);
+    if (n.length2() < 1e-4f) return false;  // on top of the wall: leave it as it is
+    cp.m_normalWorldOnB = n.normalized();
+    return false;
+}
+
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     SurfaceAwareDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -48,6 +76,9 @@ PhysicsWorld::PhysicsWorld(const Settings& settings) : settings_(settings), impl
     SetSubSteps(settings.subSteps);
     impl_->world.setGravity(ToBt(settings_.gravity));
     impl_->world.setInternalTickCallback(&PhysicsWorld::OnTick, this);
+    // Static bodies keep their bounds: only moving ones (and a static one a teleport woke) are updated.
+    impl_->world.setForceUpdateAllAabbs(false);
+    gContactAddedCallback = &FlattenSidewaysContact;  // Bullet's one hook; every world sets the same
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -97,6 +128,12 @@ void PhysicsWorld::Remove(PhysicsBody& body) {
     body.wheelSurface_ = false;
 }
 
+void PhysicsWorld::ForgetContacts(PhysicsBody& body) {
+    if (body.world_ != this) return;
+    if (btBroadphaseProxy* proxy = body.body_->getBroadphaseHandle())
+        impl_->world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, &impl_->dispatcher);
+}
+
 void PhysicsWorld::AddWheelSurface(PhysicsBody& body) {
     if (body.world_ != this || body.wheelSurface_) return;
     WheelSurface s{&body, nullptr};
@@ -113,11 +150,6 @@ void PhysicsWorld::AddWheelSurface(PhysicsBody& body) {
 
 bool PhysicsWorld::CastWheelRay(Vector3 from, Vector3 to, RaycastHit* hit, const PhysicsBody* self) const {
     btVector3 a = ToBt(from), b = ToBt(to);
-    btTransform ta, tb;
-    ta.setIdentity();
-    tb.setIdentity();
-    ta.setOrigin(a);
-    tb.setOrigin(b);
     for (const WheelSurface& surface : wheelSurfaces_) {
         PhysicsBody* s = surface.body;
         if (surface.grid) {
@@ -127,6 +159,11 @@ bool PhysicsWorld::CastWheelRay(Vector3 from, Vector3 to, RaycastHit* hit, const
             if (hit) *hit = {s, Lerp(from, to, f), n, (to - from).Length() * f};
             return true;
         }
+        btTransform ta, tb;
+        ta.setIdentity();
+        tb.setIdentity();
+        ta.setOrigin(a);
+        tb.setOrigin(b);
         btCollisionWorld::ClosestRayResultCallback cb(a, b);
         btRigidBody* rb = s->Native();
         btCollisionWorld::rayTestSingle(ta, tb, rb, rb->getCollisionShape(), rb->getWorldTransform(), cb);

@@ -87,11 +87,16 @@ TEST(DriverController, ThePlayersKeysDriveThePilotedCarAndTheBrakeKeyReversesAtA
     EXPECT_GT(in->bodyVelocity().z, 3.0f);
     world.ReleaseKey("w");
     world.ReleaseKey("d");
-    world.PressKey("space");
+    world.PressKey("q");
     world.Step(1, 0.02f);
     EXPECT_EQ(in->throttleInput(), 0.0f);
     EXPECT_EQ(in->steeringInput(), 0.0f);
     EXPECT_EQ(in->handbrakeInput(), 1.0f);
+    world.ReleaseKey("q");
+    world.Step(1, 0.02f);
+    world.PressKey("space");  // the grid listing's key, no longer the handbrake
+    world.Step(1, 0.02f);
+    EXPECT_EQ(in->handbrakeInput(), 0.0f);
     world.ReleaseKey("space");
 
     world.PressKey("down");
