@@ -31,7 +31,7 @@ void Button::DrawUI(const Rect& screen, float scale) {
     if (!interactable) GUI::color = saved * Color{1, 1, 1, 0.45f};
     bool pressed = GUI::Button(screen, text, style_);
     GUI::color = saved;
-    if (chosen) GUI::Outline(screen, Color{0.30f, 0.87f, 0.50f, 1}, std::max(2.0f, 3.0f * scale));
+    if (chosen) GUI::Outline(screen, GUI::kChosenColour, std::max(2.0f, 3.0f * scale));
     if (pressed && interactable) onClick.Invoke();
 }
 
