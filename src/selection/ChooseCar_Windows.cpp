@@ -153,8 +153,7 @@ void ChooseCar::ColorSelectionWindow(int) {
             ChangeCarColor(colour);
             if (!setup.selectedCarColor.empty()) setup.selectedCarColor[0] = colour;
         }
-        if (!setup.selectedCarColor.empty() && setup.selectedCarColor[0] == colour)
-            GUI::Outline(swatch);
+        if (!setup.selectedCarColor.empty() && setup.selectedCarColor[0] == colour) GUI::Outline(swatch);
     }
     GUI::DragWindow();
 }

@@ -113,8 +113,7 @@ void PauseMenu::DrawMenu(int w, int h) {
         for (int level = 0; level < QualitySettings::kLevelCount; ++level) {
             if (GUI::Button(QualityLevelRect(w, h, level), kQualityLabels[level]))
                 QualitySettings::SetQualityLevel(level);
-            if (level == QualitySettings::GetQualityLevel())
-                GUI::Outline(QualityLevelRect(w, h, level));
+            if (level == QualitySettings::GetQualityLevel()) GUI::Outline(QualityLevelRect(w, h, level));
         }
         if (Input::GetKeyDown("escape")) showGraphicsDropDown = false;
     }
