@@ -58,7 +58,9 @@ void ChooseCar::Start() {
     if (loadedStettings) {
         loadedStettings->playerName = "Player";
     } else {
-        WarnOnce("setup", "The selection screen found no race setup; it shows the cars but offers no race");
+        WarnOnce("setup",
+                 "The selection screen found no race setup, so it has no cars to show and no race to offer; "
+                 "put the RaceSetup in the start-up scene");
     }
     UpdateCarListSingleRace();
     ComputeWindowRects();

@@ -143,7 +143,11 @@ void GarageCarSelectionManager::SetSelectedCar() {
 }
 
 void GarageCarSelectionManager::SetControlInput(int selected) {
-    if (RaceSetup* setup = RaceSetup::Instance()) setup->controlAsigments.mobileControlSelected = selected;
+    RaceSetup* setup = RaceSetup::Instance();
+    if (!setup) return;
+    setup->controlAsigments.mobileControlSelected = selected;
+    // The choice is the player's setting: kept for the next run at once, as the garage has no save button.
+    if (MenuManager* menu = MenuManager::Instance()) menu->SaveSettings();
 }
 
 void GarageCarSelectionManager::LoadSelectedTrack() {

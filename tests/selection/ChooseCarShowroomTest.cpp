@@ -174,7 +174,10 @@ TEST_F(ChooseCarShowroomTest, WithoutARaceSetupTheScreenLogsOnceAndDrawsNothing)
     world().Step(5);
     Release("return");
     EXPECT_EQ(Log::Count("found no race setup"), 1u);
+    EXPECT_EQ(Log::Count("no cars to show"), 1u) << "the line says what the screen does";
+    EXPECT_EQ(Log::Count("shows the cars"), 0u);
     EXPECT_EQ(gui().Count(GuiDrawKind::Window), 0u);
+    EXPECT_EQ(Shown(), "");
 }
 
 TEST_F(ChooseCarShowroomTest, TheScreenRunsAtNormalSpeedWhateverTheSceneBeforeLeft) {

@@ -7,6 +7,24 @@
 #include "platform/engine/Log.h"
 #include "platform/gui/GUI.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+namespace {
+// In a browser the device's orientation reaches the game from the page (its deviceorientation events,
+// after the permission some phones ask for): gravity in g along the screen's axes as shown, x to the
+// right, the same reading the accelerometer gives natively. None until the page sends one.
+bool pageTilt = false;
+chicane::Vector3 pageGravity{0, 0, -1};
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void chicane_page_tilt(float x, float y, float z) {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return;
+    pageTilt = true;
+    pageGravity = {x, y, z};
+}
+#endif
+
 namespace chicane {
 
 WindowInput::WindowInput() = default;
@@ -238,6 +256,12 @@ void WindowInput::Update(float dt) {
     SetAxisKey("pad right trigger", triggerRight_, pad_.throttle > bindings.triggerThreshold);
     SetAxisKey("pad left trigger", triggerLeft_, pad_.brake > bindings.triggerThreshold);
 
+#ifdef __EMSCRIPTEN__
+    if (pageTilt) {
+        Input::SetAcceleration(pageGravity);
+        return;
+    }
+#endif
     if (sensor_) {
         float g[3] = {0, 0, 0};
         if (SDL_SensorGetData(sensor_, g, 3) == 0) {

@@ -31,7 +31,7 @@ struct GamepadBindings {
     std::string steerRight = "right";
     std::string shiftUp = "left shift";   // right shoulder
     std::string shiftDown = "left ctrl";  // left shoulder
-    std::string handbrake = "space";      // A
+    std::string handbrake = "q";          // A
     std::string camera = "v";             // Y: next camera view
     std::string pause = "escape";         // Start
     std::string back = "escape";          // B: back out of a menu (pauses a race, as Start does)

@@ -1,7 +1,7 @@
 #include "platform/gui/GuiContext.h"
 
 #include <backends/imgui_impl_opengl3.h>
-#include <epoxy/gl.h>
+#include "platform/render/GLApi.h"
 
 #include <algorithm>
 #include <cfloat>
