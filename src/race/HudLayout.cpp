@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "race/AndroidPlayerControl.h"
-#include "race/CameraControll.h"
+#include "race/TouchLayout.h"
 #include "race/InitialRace.h"
 #include "shell/ScreenStyle.h"
 
@@ -39,18 +38,13 @@ Rect HudLayout::InRaceButtons(int w, int h) {
 
 std::vector<Rect> HudLayout::Reserved(int w, int h) {
     Rect camera = Union(Union(InitialRace::kCamRect, InitialRace::kViewRect), InitialRace::kCarRect);
-    return {MetricsPanel(w, h),
-            InRaceButtons(w, h),
-            camera,
-            AndroidPlayerControl::AccelRect(w, h),
-            AndroidPlayerControl::BrakeRect(w, h),
-            AndroidPlayerControl::ShiftUpRect(w, h),
-            AndroidPlayerControl::ShiftDownRect(w, h),
-            CameraControll::DigitalInputRect(w, h),
-            CameraControll::AbsRect(w, h),
-            CameraControll::EscRect(w, h),
-            CameraControll::SteerHelpRect(w, h),
-            CameraControll::TclRect(w, h)};
+    const TouchLayout t = TouchLayout::For(w, h, TouchLayout::SteeringButtonsChosen());
+    std::vector<Rect> reserved{MetricsPanel(w, h), InRaceButtons(w, h), camera, t.accel, t.brake,
+                               t.shiftUp, t.shiftDown, t.digitalInput};
+    reserved.insert(reserved.end(), t.aids.begin(), t.aids.end());
+    for (const Rect& r : {t.steerLeft, t.steerRight})
+        if (r.width > 0 && r.height > 0) reserved.push_back(r);
+    return reserved;
 }
 
 HudLayout HudLayout::For(int w, int h) {
@@ -79,10 +73,10 @@ HudLayout HudLayout::For(int w, int h) {
     l.lights = {centre - lightsWidth * 0.5f, l.strip.yMax() + m, lightsWidth, lightsHeight};
 
     // The speedometer: bottom, between the aid icons and the pedals, else above the pedals.
-    const Rect brake = AndroidPlayerControl::BrakeRect(w, h);
+    const TouchLayout touch = TouchLayout::For(w, h, TouchLayout::SteeringButtonsChosen());
+    const Rect brake = touch.brake;
     float aidsRight = 0, aidsTop = H;
-    for (const Rect& r : {CameraControll::AbsRect(w, h), CameraControll::EscRect(w, h),
-                          CameraControll::SteerHelpRect(w, h), CameraControll::TclRect(w, h)}) {
+    for (const Rect& r : touch.aids) {
         aidsRight = std::max(aidsRight, r.xMax());
         aidsTop = std::min(aidsTop, r.y);
     }
@@ -97,7 +91,7 @@ HudLayout HudLayout::For(int w, int h) {
     float top = buttons.yMax() + m;
     const Rect column{W - m - 1, top, 1, H};
     if (Overlap(column, l.strip) || Overlap(column, l.gaps)) top = std::max(top, l.gaps.yMax() + m);
-    float bottom = std::min(AndroidPlayerControl::AccelRect(w, h).y, brake.y) - m;
+    float bottom = std::min(touch.accel.y, brake.y) - m;
     float size = std::min({220 * s, bottom - top, W * 0.32f});
     l.minimap = {W - m - std::max(0.0f, size), top, std::max(0.0f, size), std::max(0.0f, size)};
 
@@ -111,9 +105,9 @@ HudLayout HudLayout::For(int w, int h) {
 Rect HudLayout::Panel(float width, float height, int w, int h, float& fit) {
     const float s = ScreenStyle::Scale(w, h), m = 8 * s, W = float(w), H = float(h);
     const Rect buttons = InRaceButtons(w, h);
-    const Rect paddles = AndroidPlayerControl::ShiftUpRect(w, h);
-    const float pedalsTop =
-        std::min(AndroidPlayerControl::AccelRect(w, h).y, AndroidPlayerControl::BrakeRect(w, h).y);
+    const TouchLayout touch = TouchLayout::For(w, h, TouchLayout::SteeringButtonsChosen());
+    const Rect paddles = touch.shiftUp;
+    const float pedalsTop = std::min(touch.accel.y, touch.brake.y);
     // Beside the paddles and left of the buttons, down to the pedals; or below the buttons, above both.
     const Rect areas[] = {{paddles.xMax() + m, m, buttons.x - paddles.xMax() - 2 * m, pedalsTop - 2 * m},
                           {m, buttons.yMax() + m, W - 2 * m, std::min(paddles.y, pedalsTop) - buttons.yMax() - 2 * m}};

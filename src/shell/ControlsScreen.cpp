@@ -17,11 +17,12 @@ const std::vector<ControlsScreen::Row>& ControlsScreen::RowsFor(InputDevice devi
     // The cells of the README's table of controls, row by row (a row without a control for that input is
     // left out).
     static const std::vector<Row> keyboard = {
-        {"driving", "arrows or W A S D; space: handbrake; left/right shift or ctrl: gear up/down"},
+        {"driving", "arrows or W A S D; Q: handbrake; left/right shift or ctrl: gear up/down"},
         {"camera", "V next view; C next car; B back to your car; X road camera"},
         {"driving aids", "T traction control; E stability control; H steering help; B ABS"},
         {"race", "R restart from the grid (with the opening flight); Y restart in place; F flip the car; Space "
                  "lists the grid in the log; M folds the metrics; Escape pauses"},
+        {"results, standings", "arrows choose a button, Return (or space) presses it"},
         {"showroom", "left/right arrows: previous/next car; Return: choose; Escape: back"},
         {"menus", "arrows or Tab / Shift+Tab move the focus; Return chooses; Escape goes back"},
     };
@@ -30,6 +31,7 @@ const std::vector<ControlsScreen::Row>& ControlsScreen::RowsFor(InputDevice devi
                     "buttons shift"},
         {"camera", "Y: next view"},
         {"race", "Start pauses"},
+        {"results, standings", "d-pad chooses, A presses"},
         {"showroom", "d-pad or stick left/right: previous/next car"},
         {"menus", "d-pad or left stick move, shoulder buttons step; A chooses; B goes back"},
     };
@@ -38,6 +40,8 @@ const std::vector<ControlsScreen::Row>& ControlsScreen::RowsFor(InputDevice devi
         {"camera", "\"Cam\", \"View\", \"Car\" buttons"},
         {"driving aids", "icons at the bottom"},
         {"race", "the \"Menu\" button top right opens the in-race buttons; the metrics' heading folds them"},
+        {"results, standings", "the screens' buttons"},
+        {"HUD", "tap the speedometer: km/h or mph"},
         {"showroom", "the windows' buttons"},
         {"menus", "tap a button"},
     };

@@ -18,6 +18,7 @@
 #include "platform/racing/RaceStats.h"
 #include "platform/racing/RaceTrack.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Foldout.h"
 #include "platform/ui/Text.h"
 #include "race/AndroidPlayerControl.h"
 #include "race/RaceTestSupport.h"
@@ -78,6 +79,8 @@ struct ShippedRace {
     }
     // The in-race "Restart" button, as a click reaches it.
     void PressButton(const std::string& text) {
+        // The in-race buttons sit behind the "Menu" button.
+        for (Foldout* f : world.engine().FindObjectsOfType<Foldout>()) f->SetOpen(true);
         for (Button* b : world.engine().FindObjectsOfType<Button>())
             if (b->text == text) return b->onClick.Invoke();
         ADD_FAILURE() << "no button \"" << text << "\"";
