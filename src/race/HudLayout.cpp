@@ -9,10 +9,11 @@
 namespace chicane {
 
 namespace {
-// The race templates' retained UI in reference pixels (Race/RaceHud: the metrics panel, anchored top
-// left; Race/InRaceMenus: the four buttons, anchored top right).
-constexpr Rect kMetricsReference{95, 10, 270, 196};
-constexpr float kButtonsRight = 10, kButtonsWidth = 180, kButtonsTop = 10, kButtonsBottom = 188;
+// The race templates' retained UI in reference pixels (Race/RaceHud: the metrics panel under its fold
+// button, anchored top left; Race/InRaceMenus: the Menu button and, below it when open, the four buttons,
+// anchored top right).
+constexpr Rect kMetricsReference{95, 10, 270, 240};
+constexpr float kButtonsRight = 10, kButtonsWidth = 180, kButtonsTop = 10, kButtonsBottom = 234;
 
 Rect Union(const Rect& a, const Rect& b) {
     float x = std::min(a.x, b.x), y = std::min(a.y, b.y);

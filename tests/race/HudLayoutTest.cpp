@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/Input.h"
+#include "platform/ui/Foldout.h"
 #include "shell/ScreenStyle.h"
 #include "support/GuiDriver.h"
 
@@ -76,11 +77,16 @@ TEST(HudLayout, TheReservedTopCornersAreWhereTheShippedRaceTemplatesDraw) {
         Screen::SetSize(size.w, size.h);
         ASSERT_TRUE(world.Load(R"({"objects": [{"template": "Race/InRaceMenus"}, {"template": "Race/RaceHud"}]})"));
         world.Step(2);
+        // Everything open: the in-race buttons and the metrics panel at their largest.
+        for (Foldout* f : world.engine().FindObjectsOfType<Foldout>()) f->SetOpen(true);
+        world.Step();
         const Rect buttons = HudLayout::InRaceButtons(size.w, size.h);
         const Rect metrics = HudLayout::MetricsPanel(size.w, size.h);
         int seen = 0;
         for (const auto& r : gui.DrawLog()) {
-            if (r.kind == GuiDrawKind::Button) {
+            if (r.kind == GuiDrawKind::Button && HudLayout::Overlap(r.rect, metrics)) {
+                EXPECT_LE(r.rect.xMax(), metrics.xMax() + 1) << "the metrics' fold button";
+            } else if (r.kind == GuiDrawKind::Button) {
                 ++seen;
                 EXPECT_GE(r.rect.x, buttons.x - 1);
                 EXPECT_LE(r.rect.xMax(), buttons.xMax() + 1);
@@ -92,7 +98,7 @@ TEST(HudLayout, TheReservedTopCornersAreWhereTheShippedRaceTemplatesDraw) {
                 EXPECT_LE(r.rect.xMax(), metrics.xMax() + 1);
             }
         }
-        EXPECT_EQ(seen, 4);
+        EXPECT_EQ(seen, 4) << "Close, Restart, Main Menu, Camera View (Next Race only after a finish)";
     }
 }
 

@@ -3,6 +3,8 @@
 // controls' layout on screens of several sizes, and how often computer-driven cars roll over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +21,7 @@
 #include "platform/racing/RaceTrack.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Foldout.h"
+#include "race/HudLayout.h"
 #include "platform/ui/Text.h"
 #include "race/AndroidPlayerControl.h"
 #include "race/RaceTestSupport.h"
@@ -297,7 +300,14 @@ TEST(ShippedRace, TheRaceControlsAndIconsCoverNothingAtSeveralScreenSizesWithEit
                                      (rec.kind == GuiDrawKind::Box && (rec.text == "<" || rec.text == ">"));
                 if (control) drawn.push_back(rec.rect);
             }
-            EXPECT_EQ(drawn.size(), scheme == 1 ? 11u : 9u) << "pedals, paddles, toggle, four icons, buttons";
+            // The minimap is a picture too: it counts for the overlaps but is no control.
+            const Rect map = HudLayout::For(w, h).minimap;
+            const auto isMap = [&](const Rect& a) {
+                return std::abs(a.x - map.x) < 1 && std::abs(a.y - map.y) < 1 && std::abs(a.width - map.width) < 1 &&
+                       std::abs(a.height - map.height) < 1;
+            };
+            EXPECT_EQ(drawn.size() - size_t(std::count_if(drawn.begin(), drawn.end(), isMap)), scheme == 1 ? 11u : 9u)
+                << "pedals, paddles, toggle, four icons, buttons";
             for (size_t i = 0; i < drawn.size(); ++i) {
                 const Rect& a = drawn[i];
                 EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.width <= float(w) && a.y + a.height <= float(h));
