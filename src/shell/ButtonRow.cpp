@@ -1,17 +1,24 @@
 #include "shell/ButtonRow.h"
 
 #include "platform/engine/Input.h"
+#include "platform/engine/Time.h"
 #include "platform/gui/GUI.h"
+#include "platform/gui/GUIFocus.h"
 #include "shell/ScreenStyle.h"
 
 namespace chicane {
 
 int ButtonRow::Update(int count) {
     if (count <= 0) return -1;
+    // Paused, the keys belong to the pause menu over the screen.
+    if (Time::timeScale() == 0) return -1;
+    // The row chooses with the keys itself: the GUI's focus stays out of the way, so one Return presses
+    // one button.
+    GUIFocus::LeaveKeysToGame();
     if (focused_ >= count) focused_ = count - 1;
     if (Input::GetKeyDown("left") || Input::GetKeyDown("up")) focused_ = (focused_ + count - 1) % count;
     if (Input::GetKeyDown("right") || Input::GetKeyDown("down")) focused_ = (focused_ + 1) % count;
-    if (Input::GetKeyDown("return") || Input::GetKeyDown("space")) return focused_;
+    if (Input::GetKeyDown("return") || Input::GetKeyDown("space") || Input::GetKeyDown("pad a")) return focused_;
     return -1;
 }
 

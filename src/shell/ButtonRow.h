@@ -1,8 +1,9 @@
 #pragma once
 // A screen's row of buttons (results, standings): drawn centred in a row, and chosen with the keyboard
 // or a gamepad as well as clicked. The arrow keys (the gamepad's d-pad presses them) move the choice,
-// left / up to the previous button and right / down to the next, going round; Return or space (the
-// gamepad's A) presses the chosen one. Keys are read once a frame (from Update), so a key counts once
+// left / up to the previous button and right / down to the next, going round; Return, space or the
+// gamepad's A presses the chosen one. While the game is paused the row reads no keys (the pause menu
+// has them); otherwise it keeps the GUI's own focus out of the way for that frame. Keys are read once a frame (from Update), so a key counts once
 // however many GUI passes the frame has; the chosen button is drawn outlined.
 #include <string>
 #include <vector>
