@@ -115,7 +115,8 @@ try {
   await s('Page.enable');
   await s('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
   await s('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
-  const args = encodeURIComponent('--race Harbour --opponents 3 --laps 1 --seed 7');
+  // CHICANE_WEB_ARGS adds to the game's command line (figures: --fixed-scale).
+  const args = encodeURIComponent(`--race Harbour --opponents 3 --laps 1 --seed 7 ${process.env.CHICANE_WEB_ARGS || ''}`.trim());
   const opened = Date.now();
   const nav = await s('Page.navigate', { url: `http://127.0.0.1:${port}/index.html?args=${args}` });
   if (nav.errorText) fail(`the page did not load: ${nav.errorText}`);
@@ -149,8 +150,10 @@ try {
   const colours = countColours(png);
   console.log(`screenshot ${shotFile}: ${colours} colours`);
   if (colours < 500) fail(`the screenshot has only ${colours} colours: is the canvas blank?`);
-  const fps = lines.filter((l) => /^page: [\d.]+ fps/.test(l)).map((l) => parseFloat(l.slice(6)));
-  if (fps.length) console.log(`figure: ${fps[fps.length - 1]} fps at ${width}x${height} in headless Chromium`);
+  const fps = lines.filter((l) => /^page: [\d.]+ fps/.test(l));
+  const scene = lines.find((l) => /^page: scene Track_/.test(l));
+  if (scene) console.log(`figure: ${scene.slice(6)} (the track's first frame, before its opening flight)`);
+  if (fps.length) console.log(`figure: ${fps[fps.length - 1].slice(6)}, ${width}x${height} in headless Chromium`);
   console.log('PASSED: the player\'s car moved more than 20 m on the touch accelerator');
 } catch (e) {
   if (!process.exitCode) console.error(`FAILED: ${e.message}`);
