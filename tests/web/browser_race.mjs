@@ -1,6 +1,7 @@
 // The game in a real browser: headless Chromium (software WebGL 2) opens the page from a local server
 // with a race on Harbour, waits for the race's first frame under the player's controls, holds a finger
-// on the touch accelerator, and passes once the page reports the player's car has moved more than 20 m.
+// on the touch accelerator (and for a moment a second finger on a paddle), and passes once the page
+// reports the player's car has moved more than 20 m.
 // A screenshot of the race is kept (and must show a picture of many colours, not a blank canvas).
 //
 //   node browser_race.mjs PAGE_DIR OUT_DIR
@@ -131,9 +132,17 @@ try {
   });
   console.log(`WebGL 2 renderer: ${gl.result.value}`);
 
-  // A finger on the accelerator pedal (its place: 100 x 100 pixels, 20 from the right, 10 from the bottom).
-  const finger = { x: width - 70, y: height - 60, id: 1, radiusX: 8, radiusY: 8, force: 1 };
-  await s('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [finger] });
+  // A finger on the accelerator pedal (its place: 100 x 100 pixels, 20 from the right, 10 from the
+  // bottom), and a moment later a second one on the up paddle (25 from the left, 120 from the bottom):
+  // the pedal stays held through the other finger's touches.
+  const gas = { x: width - 70, y: height - 60, id: 1, radiusX: 8, radiusY: 8, force: 1 };
+  const paddle = { x: 75, y: height - 170, id: 2, radiusX: 8, radiusY: 8, force: 1 };
+  await s('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [gas] });
+  await new Promise((r) => setTimeout(r, 1500));
+  await s('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [gas, paddle] });
+  await new Promise((r) => setTimeout(r, 300));
+  // (A touch event lists the fingers still down; the paddle's finger leaves, the pedal's stays.)
+  await s('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [gas] });
   const moved = await waitForLine(/^page: player car moved [2-9]\d m|^page: player car moved \d{3,} m/, 180,
     'report of the car moving 20 m');
   const status = await s('Runtime.evaluate', { expression: 'JSON.stringify(Module.chicaneStatus)', returnByValue: true });
