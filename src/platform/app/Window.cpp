@@ -118,6 +118,7 @@ bool Window::PumpEvents(float dt) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         focused_ = false;
                         input_.ReleaseAll();
+                        Application::ReportFocusLost();
                         if (onFocusChanged) onFocusChanged(false);
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -139,8 +140,8 @@ void Window::Present() {
     if (!window_) return;
     if (!pendingShot_.empty()) {
         std::string error;
-        if (SaveScreenshot(pendingShot_, &error))
-            Log::Info("Screenshot written to " + pendingShot_);
+        shotWritten_ = SaveScreenshot(pendingShot_, &error);
+        if (shotWritten_) Log::Info("Screenshot written to " + pendingShot_);
         pendingShot_.clear();
     }
     SDL_GL_SwapWindow(window_);
