@@ -8,7 +8,9 @@
 #include "platform/engine/Time.h"
 #include "platform/physics/vehicle/VehicleSim.h"
 #include "platform/racing/CarInputs.h"
+#include "platform/physics/PhysicsBody.h"
 #include "platform/racing/ParticleEffect.h"
+#include "platform/racing/SkidMarks.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Shader.h"
@@ -33,6 +35,44 @@ void CarVisuals::Awake() {
     smoke_->startSize = 0.5f;
     smoke_->endSize = 2.2f;
     smoke_->maxParticles = 80;
+    smoke_->startColor = {0.82f, 0.82f, 0.84f, 0.5f};
+    smoke_->endColor = {0.88f, 0.88f, 0.9f, 0.0f};
+    if (SceneObject* d = CreateObject("Dust", &transform())) {
+        dust_ = d->AddComponent<ParticleEffect>();
+        dust_->lifetime = 1.3f;
+        dust_->speed = 1.2f;
+        dust_->spread = 0.7f;
+        dust_->startSize = 0.6f;
+        dust_->endSize = 2.6f;
+        dust_->maxParticles = 60;
+        dust_->startColor = {0.62f, 0.52f, 0.38f, 0.55f};
+        dust_->endColor = {0.7f, 0.62f, 0.5f, 0.0f};
+        dust_->acceleration = {0, 0.2f, 0};
+    }
+    if (SceneObject* sp = CreateObject("Scrapes", &transform())) {
+        sparks_ = sp->AddComponent<ParticleEffect>();
+        sparks_->lifetime = 0.35f;
+        sparks_->speed = 5.0f;
+        sparks_->spread = 1.0f;
+        sparks_->startSize = 0.12f;
+        sparks_->endSize = 0.04f;
+        sparks_->maxParticles = 60;
+        sparks_->startColor = {1.0f, 0.85f, 0.4f, 1.0f};
+        sparks_->endColor = {1.0f, 0.35f, 0.05f, 0.0f};
+        sparks_->acceleration = {0, -9.0f, 0};
+        sparks_->drag = 0.5f;
+    }
+    if (SceneObject* sk = CreateObject("SkidMarks")) {
+        sk->AddComponent<SkidMarks>();
+        skids_ = sk;
+    }
+}
+
+void CarVisuals::OnDestroy() {
+    *alive_ = false;
+    listened_ = nullptr;
+    if (SceneObject* sk = skids_.get()) Destroy(sk);
+    skids_ = nullptr;
 }
 
 void CarVisuals::FindBrakeLights() {
@@ -70,11 +110,40 @@ void CarVisuals::LateUpdate() {
 void CarVisuals::Smoke(float dt) {
     VehicleSim* sim = inputs_ ? inputs_->vehicle() : nullptr;
     if (!sim || dt <= 0) return;
+    if (sim != listened_ && sparks_) {
+        // Sparks where the body scrapes along a barrier (the track's hard walls grip least).
+        listened_ = sim;
+        sim->SetOnImpact([this, alive = alive_](const CollisionReport& r) {
+            if (!*alive || !sparks_ || !r.other || !r.other->IsStatic() || r.other->Friction() > 0.5f || r.impulse < 200.0f)
+                return;
+            const VehicleSim* car = listened_;
+            if (!car || car->Velocity().Length() < 4.0f) return;
+            sparks_->EmitAt(std::min(12, 2 + static_cast<int>(r.impulse / 600.0f)), r.point,
+                            car->Velocity() * 0.6f + r.normal * 2.0f);
+        });
+    }
     const float speed = sim->Velocity().Length();
     for (int i = 0; i < 4; ++i) {
         const VehicleSim::WheelState& w = sim->Wheel(i);
         float slide = std::max(w.unitSlip - 1.1f, w.unitAngle - 1.25f);
-        if (!w.grounded || slide <= 0 || speed < 3.0f) {
+        // Off the road (the run-off and the land grip less than the road): dust thrown up behind.
+        const bool offRoad = w.grounded && w.ground && w.ground->IsStatic() && w.ground->Friction() < 0.95f;
+        if (dust_ && offRoad && speed > 6.0f) {
+            dustDebt_[i] += dt * std::min(30.0f, speed * 0.8f);
+            int n = static_cast<int>(dustDebt_[i]);
+            dustDebt_[i] -= static_cast<float>(n);
+            Vector3 contact = w.position - sim->Up() * sim->Spec().wheelRadius * 0.8f;
+            dust_->EmitAt(n, contact, sim->Velocity() * 0.2f);
+        } else {
+            dustDebt_[i] = 0;
+        }
+        const bool marking = w.grounded && slide > 0 && speed > 3.0f && !offRoad;
+        if (SkidMarks* marks = skids_.get() ? skids_.get()->GetComponent<SkidMarks>() : nullptr) {
+            // A wheel in the air has no contact point worth reading.
+            Vector3 contact = w.grounded ? w.position - sim->Up() * sim->Spec().wheelRadius * 0.97f : Vector3{};
+            marks->Track(i, marking, contact, sim->Rotation() * Vector3::Right(), sim->Spec().wheelWidth, Clamp01(slide * 2.0f));
+        }
+        if (!w.grounded || slide <= 0 || speed < 3.0f || offRoad) {
             smokeDebt_[i] = 0;
             continue;
         }
