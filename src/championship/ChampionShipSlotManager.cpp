@@ -1,5 +1,7 @@
 #include "championship/ChampionShipSlotManager.h"
 
+#include <algorithm>
+
 #include "championship/ChampionShipSystem.h"
 #include "platform/engine/Registry.h"
 
@@ -8,6 +10,7 @@ namespace chicane {
 CHICANE_COMPONENT(ChampionShipSlotManager) {
     c.Base<SlotListBase>()
         .Field("disableMeAtStart", &ChampionShipSlotManager::disableMeAtStart)
+        .Field("startRaceOnPick", &ChampionShipSlotManager::startRaceOnPick)
         .Call("SetChampionship", &ChampionShipSlotManager::SetChampionship);
 }
 
@@ -24,6 +27,17 @@ void ChampionShipSlotManager::Start() {
         gameObject()->SetActive(false);
     }
     if (disableMeAtStart) gameObject()->SetActive(false);
+}
+
+void ChampionShipSlotManager::Update() {
+    int chosen = -1;
+    if (ChampionShipSystem* system = ChampionShipSystem::Instance()) {
+        const auto& list = system->championShipData;
+        auto it = std::find(list.begin(), list.end(), ChampionShipSystem::currentChampionShip);
+        if (ChampionShipSystem::currentChampionShip && it != list.end())
+            chosen = static_cast<int>(it - list.begin());
+    }
+    MarkChosen(chosen);
 }
 
 void ChampionShipSlotManager::PopulateSlots() {
@@ -44,7 +58,10 @@ void ChampionShipSlotManager::PopulateSlots() {
 }
 
 void ChampionShipSlotManager::SetChampionship(int champ) {
-    if (links().setChampionShipToRace) links().setChampionShipToRace(champ);
+    if (!links().setChampionShipToRace) return;
+    links().setChampionShipToRace(champ);
+    if (startRaceOnPick && ChampionShipSystem::currentChampionShip && links().loadSelectedTrack)
+        links().loadSelectedTrack();
 }
 
 }  // namespace chicane

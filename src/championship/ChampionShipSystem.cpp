@@ -1,5 +1,7 @@
 #include "championship/ChampionShipSystem.h"
 
+#include <algorithm>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -61,6 +63,11 @@ void ChampionShipSystem::Awake() {
     originalCars = setup->CarsForRace;
     defaultCarsPath = setup->preloadedCarsPath;
     originalCarFolders = setup->carsFolders;
+    defaultGroupFlags_.clear();
+    for (auto& group : defaultCarsPath)
+        if (group)
+            defaultGroupFlags_.push_back(
+                {group, group->enabled, group->enabledForAI, group->enabledForPlayers});
 }
 
 void ChampionShipSystem::Start() {
@@ -113,6 +120,37 @@ void ChampionShipSystem::AddPlayerToChampionshipDrivers() {
     player.imPlayer = true;
     player.AIcarsDrivers = std::make_shared<DriverProfile>();
     championShipDrivers.push_back(std::move(player));
+}
+
+void ChampionShipSystem::AssignPlayerToTeam(int team) {
+    playerSelectedTeam = team;
+    for (size_t i = 0; i < championshipTeams.size(); ++i)
+        championshipTeams[i].isPlayerAssignedToTeam = static_cast<int>(i) == team;
+}
+
+namespace {
+// Every car a team offers its player, in the showroom's and the garage's order.
+std::vector<std::string> PlayerCarsOf(const ChampionShipData::ChampionShipTeam& team) {
+    std::vector<std::string> cars;
+    for (auto& tmpl : team.teamCars.carsArray)
+        if (tmpl) cars.push_back(tmpl->name());
+    for (auto& group : team.teamCars.teamCars)
+        if (group && group->enabledForPlayers)
+            for (auto& path : group->preloadedCarsPath) cars.push_back(CarPathGroup::CarNameOf(path));
+    return cars;
+}
+}  // namespace
+
+std::string ChampionShipSystem::FirstPlayerCarOf(int team) const {
+    if (team < 0 || static_cast<size_t>(team) >= championshipTeams.size()) return {};
+    auto cars = PlayerCarsOf(championshipTeams[static_cast<size_t>(team)]);
+    return cars.empty() ? std::string() : cars.front();
+}
+
+bool ChampionShipSystem::TeamOffersPlayerCar(int team, const std::string& carName) const {
+    if (team < 0 || static_cast<size_t>(team) >= championshipTeams.size()) return false;
+    auto cars = PlayerCarsOf(championshipTeams[static_cast<size_t>(team)]);
+    return std::find(cars.begin(), cars.end(), carName) != cars.end();
 }
 
 std::optional<std::string> ChampionShipSystem::GetRandomCarTeam(const ChampionShipTeam& team, bool checkAI,

@@ -107,6 +107,15 @@ public:
     void CheckIfResultsProcessed();
     // Appends a player record (empty name, 0 points) unless the driver pool already holds one.
     void AddPlayerToChampionshipDrivers();
+    // The player joins team `team` (index into the team pool): playerSelectedTeam = team, that team is
+    // marked as the player's and no other team stays marked. An index outside the pool only sets
+    // playerSelectedTeam (applying the championship then says so).
+    void AssignPlayerToTeam(int team);
+    // The first car the team offers its player, in the order the showroom and the garage list them
+    // (its direct templates, then the paths of its car groups open to players); empty when it has none.
+    std::string FirstPlayerCarOf(int team) const;
+    // True when the team at `team` offers the player a car of that name.
+    bool TeamOffersPlayerCar(int team, const std::string& carName) const;
     // A random car name for a computer driver of the team: among the paths of its enabled car groups
     // (also enabled for computer drivers / players when checkAI / checkPlayer) and every direct template.
     // No candidate: nothing is drawn, one log line names the team, and the result is empty.
@@ -117,7 +126,10 @@ public:
     // Makes the championship the one in play and fills the race setup for its current track: scene and
     // laps, computer drivers with freshly drawn cars, the teams' car groups and templates (after the
     // captured originalCars, so repeated calls do not pile templates up), the player's car when none is
-    // chosen. The caller then loads levelLoad->trackToRace. An index outside its pool
+    // chosen. Started from its first track, the championship starts every driver's points (and every
+    // team's last-race points) from zero. The player sits in playerSelectedTeam only: off every other
+    // roster, and no other team stays marked as the player's. What it replaces in the race setup is kept
+    // for LeaveForSingleRace. The caller then loads levelLoad->trackToRace. An index outside its pool
     // (track, team, roster, playerSelectedTeam) stops the call there with one log line; the steps
     // already done stay done.
     void ApplyChampionShipToLevelLoad(RaceSetup* levelLoad,
@@ -138,6 +150,16 @@ public:
     ChampionShipTeam* GetTeamFromDriverName(const std::string& driverName);
 
     // --- progression (ChampionShipSystem_Progression.cpp) --------------------------------------------
+    // Whether "Next Race" is on offer: a championship is in play, the player's car has finished the
+    // race of the loaded scene, that race has been scored, and the championship has a track after the
+    // current one. False without a championship system. The in-race and results screens show their
+    // next-race controls exactly when this holds.
+    static bool NextRaceAvailable();
+    // The next race is a single race with the race setup's own settings: the championship in play (if
+    // any) is left and goes back to its first track, and the race setup gets back the drivers, laps,
+    // car groups (with their flags) and templates it had before a championship filled it. Without a
+    // championship system only the championship in play is left.
+    static void LeaveForSingleRace(RaceSetup* setup);
     // Advances to the next track, sets the race setup's laps and loads its scene. On the last track or
     // with no championship in play it only logs one line.
     void LoadNextTrack();
@@ -160,6 +182,17 @@ private:
 
     // The flags each team's own car groups were configured with (see RestoreTeamGroupFlags).
     std::vector<GroupFlags> teamGroupFlags_;
+    // The race setup's own car groups' flags, captured with defaultCarsPath.
+    std::vector<GroupFlags> defaultGroupFlags_;
+    // What a championship replaces in the race setup, as it was before the first championship of a run
+    // of championships was applied (given back by LeaveForSingleRace).
+    struct SingleRaceSetup {
+        int laps = 0;
+        bool assignCarsToAIDrivers = false;
+        bool preloadCarsEnabled = false;
+        std::vector<std::shared_ptr<DriverProfile>> carsDrivers;
+    };
+    std::optional<SingleRaceSetup> singleRace_;
 };
 
 }  // namespace chicane

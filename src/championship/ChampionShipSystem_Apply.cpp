@@ -64,8 +64,20 @@ void ChampionShipSystem::ApplyChampionShipToLevelLoad(
     ChampionShipData& champ = *selectedChampionShip;
     RememberTeamGroupFlags();
 
+    // What the championship replaces in the race setup is kept for the next single race (the first
+    // championship applied since the last single race finds the race setup's own settings).
+    if (!singleRace_ && levelLoad == defaultLevelload.get())
+        singleRace_ = SingleRaceSetup{levelLoad->laps, levelLoad->assignCarsToAIDrivers,
+                                      levelLoad->preloadCarsEnabled, levelLoad->carsDrivers};
+
     // 1. The championship in play.
     currentChampionShip = selectedChampionShip;
+
+    // A championship started from its first track starts its standings from zero.
+    if (champ.currentTrack == 0) {
+        for (auto& d : championShipDrivers) d.driverPoints = 0;
+        for (auto& t : championshipTeams) t.lastRacePoints = 0;
+    }
 
     // 2. Scene and laps of the current track.
     if (!InPool(champ.currentTrack, champ.championshipTracks.size())) {
@@ -100,12 +112,20 @@ void ChampionShipSystem::ApplyChampionShipToLevelLoad(
         playerIndex = static_cast<int>(i);
     }
 
-    // 6. The player joins the roster of the chosen team (and is never taken off it again).
+    // 6. The player joins the roster of the chosen team and leaves every other team: off its roster
+    // (a team's total is its drivers' points, so the player must count for one team only) and no longer
+    // marked as the player's (a marked team gives its first seat to the player).
     if (!InPool(playerSelectedTeam, championshipTeams.size())) {
         Log::Error(std::string(kApply) + "playerSelectedTeam " + std::to_string(playerSelectedTeam) +
                    " is not a team (there are " + std::to_string(championshipTeams.size()) +
                    "); stopped before the player joined a team");
         return;
+    }
+    for (size_t t = 0; t < championshipTeams.size(); ++t) {
+        auto& team = championshipTeams[t];
+        if (static_cast<int>(t) == playerSelectedTeam) continue;
+        std::erase(team.teamDrivers, playerIndex);
+        team.isPlayerAssignedToTeam = false;
     }
     auto& roster = championshipTeams[static_cast<size_t>(playerSelectedTeam)].teamDrivers;
     if (std::find(roster.begin(), roster.end(), playerIndex) == roster.end()) roster.push_back(playerIndex);

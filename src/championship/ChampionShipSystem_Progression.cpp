@@ -25,6 +25,44 @@ void ChampionShipSystem::LoadNextTrack() {
     LoadScene(track.sceneName);
 }
 
+bool ChampionShipSystem::NextRaceAvailable() {
+    ChampionShipSystem* system = Instance();
+    if (!system || !currentChampionShip || !system->enableGUI) return false;
+    const ChampionShipData& champ = *currentChampionShip;
+    const int tracks = static_cast<int>(champ.championshipTracks.size());
+    if (champ.currentTrack < 0 || champ.currentTrack >= tracks - 1) return false;
+    RaceStats* race = RaceStats::Instance();
+    if (!race) return false;
+    for (const auto& d : race->allDrivers())
+        if (d && d->isPlayer()) return d->raceEnded();
+    return false;
+}
+
+void ChampionShipSystem::LeaveForSingleRace(RaceSetup* setup) {
+    if (currentChampionShip) {
+        currentChampionShip->currentTrack = 0;
+        currentChampionShip = nullptr;
+    }
+    ChampionShipSystem* system = Instance();
+    if (!system || !setup || setup != defaultLevelload.get()) return;
+    setup->preloadedCarsPath = system->defaultCarsPath;
+    for (auto& f : system->defaultGroupFlags_)
+        if (auto group = f.group.lock()) {
+            group->enabled = f.enabled;
+            group->enabledForAI = f.enabledForAI;
+            group->enabledForPlayers = f.enabledForPlayers;
+        }
+    setup->carsFolders = system->originalCarFolders;
+    setup->CarsForRace = system->originalCars;
+    if (auto& kept = system->singleRace_) {
+        setup->laps = kept->laps;
+        setup->assignCarsToAIDrivers = kept->assignCarsToAIDrivers;
+        setup->preloadCarsEnabled = kept->preloadCarsEnabled;
+        setup->carsDrivers = kept->carsDrivers;
+        kept.reset();
+    }
+}
+
 void ChampionShipSystem::LoadMainMenuScene() {
     if (currentChampionShip) {
         currentChampionShip->currentTrack = 0;

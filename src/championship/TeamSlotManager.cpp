@@ -27,6 +27,11 @@ void TeamSlotManager::Start() {
     if (disableMeAtStart) gameObject()->SetActive(false);
 }
 
+void TeamSlotManager::Update() {
+    ChampionShipSystem* system = ChampionShipSystem::Instance();
+    MarkChosen(system ? system->playerSelectedTeam : -1);
+}
+
 void TeamSlotManager::PopulateSlots() {
     ChampionShipSystem* system = ChampionShipSystem::Instance();
     if (!system) return;

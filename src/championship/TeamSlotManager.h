@@ -18,6 +18,8 @@ public:
     Ref<GarageCarSelectionManager> carManager;  // the scene's garage, found at start (none if absent)
 
     void Start() override;
+    // A slot's "chosen" part shows on the player's team (the championship system's playerSelectedTeam).
+    void Update() override;
     // Slot i shows team i and its button calls SetTeam(i), the only listener it keeps. With fewer slots
     // than teams, the slots there are are filled and one line is logged.
     void PopulateSlots() override;

@@ -41,7 +41,9 @@ void TrackSlotManager::PopulateSlots() {
 }
 
 void TrackSlotManager::SetTrackToRace(const std::string& sceneName) {
-    if (RaceSetup* setup = RaceSetup::Instance()) setup->trackToRace = sceneName;
+    RaceSetup* setup = RaceSetup::Instance();
+    ChampionShipSystem::LeaveForSingleRace(setup);
+    if (setup) setup->trackToRace = sceneName;
 }
 
 }  // namespace chicane

@@ -31,7 +31,8 @@ public:
     // Slot i shows track i and its button calls SetTrackToRace(tracks[i].sceneName), the only listener it
     // keeps. With fewer slots than tracks, the slots there are are filled and one line is logged.
     void PopulateSlots() override;
-    // The race setup's trackToRace becomes `sceneName`; the championship in play is left alone.
+    // The next race is a single race on `sceneName`: the championship in play is left and the race setup
+    // gets its own settings back (ChampionShipSystem::LeaveForSingleRace), then trackToRace = sceneName.
     void SetTrackToRace(const std::string& sceneName);
 };
 

@@ -82,11 +82,9 @@ void ChooseCar::UpdateCarListSingleRace() {
     Resources::UnloadUnused();
     RaceSetup* setup = loadedStettings.get();
     if (setup && champSystem) {
-        // A championship replaces the race setup's car sources when it is applied; a single race offers
-        // the ones the race setup started with.
-        setup->preloadedCarsPath = champSystem->defaultCarsPath;
-        setup->carsFolders = champSystem->originalCarFolders;
-        setup->CarsForRace = champSystem->originalCars;
+        // A championship replaces the race setup's car sources, drivers and laps when it is applied; a
+        // single race offers the ones the race setup had before it.
+        ChampionShipSystem::LeaveForSingleRace(setup);
     }
     tempCars.clear();
     DisplayCar::AppendFolder(tempCars, "Cars");
@@ -219,6 +217,12 @@ void ChooseCar::Update() {
             if (Input::GetKeyUp("escape")) {
                 carChoosen = false;
                 if (typeOfRaceSelected == 2) {
+                    // Leaving the team's showroom leaves the team: a team left marked would give its first
+                    // seat to a player racing for another team.
+                    if (champSystem && teamSelectedByPlayer >= 0 &&
+                        teamSelectedByPlayer < static_cast<int>(champSystem->championshipTeams.size()))
+                        champSystem->championshipTeams[static_cast<size_t>(teamSelectedByPlayer)]
+                            .isPlayerAssignedToTeam = false;
                     menuSelection = 3;
                 } else if (typeOfRaceSelected == 1) {
                     typeOfRaceSelected = 0;

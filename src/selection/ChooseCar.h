@@ -13,7 +13,8 @@
 //   3 team choice        -> team picture k highlights team k; "Continue"/Return shows the team's cars (1);
 //                           Escape clears the type and the team's flag (0)
 //   1 showroom           -> previous/next (buttons, arrow keys), colour swatches; "Continue"/Return
-//                           confirms the car (2); Escape goes back (type 2: 3; type 1: type 0, then 0)
+//                           confirms the car (2); Escape goes back (type 2: 3, the team's flag
+//                           cleared; type 1: type 0, then 0)
 //   2 course/championship-> picture k picks course/championship k; "Race!" loads the track; Escape to 1
 // Keys act on release, in Update; buttons act in the GUI pass.
 //
@@ -73,8 +74,8 @@ public:
 
     // --- operations ------------------------------------------------------------------------------------
     // Rebuilds the catalogue: "Cars", the race setup's carsFolders, its car groups enabled for players,
-    // then CarsForRace; nothing de-duplicated. With a championship system, the race setup's car sources
-    // are first restored from the system's saved copies.
+    // then CarsForRace; nothing de-duplicated. With a championship system, the race setup first gets its
+    // own single-race settings back (ChampionShipSystem::LeaveForSingleRace: car sources, drivers, laps).
     void UpdateCarListSingleRace();
     // Rebuilds the catalogue from team teamSelectedByPlayer: its templates, then the paths of its car
     // groups enabled for players. carSelected is left alone.

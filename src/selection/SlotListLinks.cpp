@@ -13,6 +13,9 @@ namespace {
     ChampionShipSlotManager::links().setChampionShipToRace = [](int champ) {
         if (MenuManager* menu = MenuManager::Instance()) menu->SetChampionShipToRace(champ);
     };
+    ChampionShipSlotManager::links().loadSelectedTrack = [] {
+        if (MenuManager* menu = MenuManager::Instance()) menu->LoadSelectedTrack();
+    };
     TeamSlotManager::Links& team = TeamSlotManager::links();
     team.setPlayerTeam = [](int index) {
         if (MenuManager* menu = MenuManager::Instance()) menu->SetPlayerTeam(index);

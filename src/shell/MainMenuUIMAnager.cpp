@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/ui/Slider.h"
 #include "shell/MenuManager.h"
@@ -25,8 +26,19 @@ CHICANE_COMPONENT(MainMenuUIMAnager) {
     c.Call("GoToMainMenuScene", &MainMenuUIMAnager::GoToMainMenuScene);
 }
 
-void MainMenuUIMAnager::Awake() {
+MenuManager* MainMenuUIMAnager::Manager() const {
     MenuManager* manager = MenuManager::Instance();
+    if (!manager && !reportedNoManager_) {
+        reportedNoManager_ = true;
+        Log::Warning("MainMenuUIMAnager on \"" + name() +
+                     "\": no settings manager (MenuManager) in the loaded scenes, so the menu's controls do "
+                     "nothing; start the game from the start-up scene, which holds it");
+    }
+    return manager;
+}
+
+void MainMenuUIMAnager::Awake() {
+    MenuManager* manager = Manager();
     if (!manager) return;
     manager->fxVolSlider = FXVolSlider;
     manager->musicVolSlider = MusicVolSlider;
@@ -34,56 +46,56 @@ void MainMenuUIMAnager::Awake() {
 }
 
 void MainMenuUIMAnager::SetFXVolume(float volume) {
-    if (MenuManager* m = MenuManager::Instance()) m->SetFXVolume(volume);
+    if (MenuManager* m = Manager()) m->SetFXVolume(volume);
 }
 
 void MainMenuUIMAnager::SetMusicVolume(float volume) {
-    if (MenuManager* m = MenuManager::Instance()) m->SetMusicVolume(volume);
+    if (MenuManager* m = Manager()) m->SetMusicVolume(volume);
 }
 
 void MainMenuUIMAnager::UpdateSlidersValues() {
-    if (MenuManager* m = MenuManager::Instance()) m->UpdateSlidersValues();
+    if (MenuManager* m = Manager()) m->UpdateSlidersValues();
 }
 
 void MainMenuUIMAnager::SaveSettings() {
-    if (MenuManager* m = MenuManager::Instance()) m->SaveSettings();
+    if (MenuManager* m = Manager()) m->SaveSettings();
 }
 
 void MainMenuUIMAnager::SetTrack(const std::string& trackname) {
-    if (MenuManager* m = MenuManager::Instance()) m->SetTrack(trackname);
+    if (MenuManager* m = Manager()) m->SetTrack(trackname);
 }
 
 void MainMenuUIMAnager::LoadSelectedTrack() {
-    if (MenuManager* m = MenuManager::Instance()) m->LoadSelectedTrack();
+    if (MenuManager* m = Manager()) m->LoadSelectedTrack();
 }
 
 void MainMenuUIMAnager::GoToCarSelectionScene() {
-    if (MenuManager* m = MenuManager::Instance()) LoadScene(m->carChooseSceneName);
+    if (MenuManager* m = Manager()) LoadScene(m->carChooseSceneName);
 }
 
 void MainMenuUIMAnager::SetPlayerName(const std::string& playerName) {
-    if (MenuManager* m = MenuManager::Instance()) m->SetPlayerName(playerName);
+    if (MenuManager* m = Manager()) m->SetPlayerName(playerName);
 }
 
 std::string MainMenuUIMAnager::GetCurrentPlayerName() const {
-    MenuManager* m = MenuManager::Instance();
+    MenuManager* m = Manager();
     return m ? m->GetCurrentPlayerName() : std::string();
 }
 
 void MainMenuUIMAnager::SetChampionShipToRace(int championship) {
-    if (MenuManager* m = MenuManager::Instance()) m->SetChampionShipToRace(championship);
+    if (MenuManager* m = Manager()) m->SetChampionShipToRace(championship);
 }
 
 void MainMenuUIMAnager::SetPlayerTeam(int team) {
-    if (MenuManager* m = MenuManager::Instance()) m->SetPlayerTeam(team);
+    if (MenuManager* m = Manager()) m->SetPlayerTeam(team);
 }
 
 void MainMenuUIMAnager::Quit() {
-    if (MenuManager::Instance()) Application::Quit();
+    if (Manager()) Application::Quit();
 }
 
 void MainMenuUIMAnager::GoToMainMenuScene() {
-    if (MenuManager* m = MenuManager::Instance()) LoadScene(m->mainMenuSceneName);
+    if (MenuManager* m = Manager()) LoadScene(m->mainMenuSceneName);
 }
 
 }  // namespace chicane

@@ -1,8 +1,8 @@
 #pragma once
 // The main menu's binding surface: the targets of the menu scene's retained-UI controls. Every operation
 // forwards to the settings manager (MenuManager::Instance(), which may have come from an earlier scene)
-// and does nothing when there is none. At creation it hands its two volume sliders to the manager and
-// has them show the current volumes.
+// and does nothing when there is none (the first time, with one log line). At creation it hands its two
+// volume sliders to the manager and has them show the current volumes.
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -10,6 +10,7 @@
 
 namespace chicane {
 
+class MenuManager;
 class Slider;
 
 class MainMenuUIMAnager : public Component {
@@ -39,6 +40,11 @@ public:
     void GoToMainMenuScene();
 
     void Awake() override;
+
+private:
+    // The settings manager, or null (logged the first time).
+    MenuManager* Manager() const;
+    mutable bool reportedNoManager_ = false;
 };
 
 }  // namespace chicane

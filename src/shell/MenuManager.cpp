@@ -1,11 +1,13 @@
 #include "shell/MenuManager.h"
 
 #include "championship/ChampionShipSystem.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/StaticState.h"
+#include "platform/engine/Time.h"
 #include "platform/racing/CarSoundController.h"
 #include "platform/racing/DriverController.h"
 #include "platform/racing/RaceSetup.h"
@@ -68,11 +70,12 @@ void MenuManager::UpdateSlidersValues() {
 }
 
 void MenuManager::LoadSettings() {
+    // A key holding a value of another kind reads as absent (the store logs it once).
     if (RaceSetup* setup = RaceSetup::Instance()) {
-        if (Prefs::HasKey(kControlKey))
-            setup->controlAsigments.mobileControlSelected = Prefs::GetInt(kControlKey);
-        if (Prefs::HasKey(kPlayerNameKey)) setup->playerName = Prefs::GetString(kPlayerNameKey);
-        if (Prefs::HasKey(kDefaultCarKey)) setup->selectedCar = Prefs::GetString(kDefaultCarKey);
+        if (auto control = Prefs::FindInt(kControlKey))
+            setup->controlAsigments.mobileControlSelected = *control;
+        if (auto name = Prefs::FindString(kPlayerNameKey)) setup->playerName = *name;
+        if (auto car = Prefs::FindString(kDefaultCarKey)) setup->selectedCar = *car;
     } else if (!reportedNoRaceSetup_) {
         reportedNoRaceSetup_ = true;
         Log::Warning(
@@ -80,8 +83,8 @@ void MenuManager::LoadSettings() {
             "\": no RaceSetup in the loaded scenes, so the player's name, car and control scheme are "
             "neither restored nor saved; put the RaceSetup in the start-up scene");
     }
-    if (Prefs::HasKey(kFXVolumeKey)) SetFXVolume(Prefs::GetFloat(kFXVolumeKey));
-    if (Prefs::HasKey(kMusicVolumeKey)) SetMusicVolume(Prefs::GetFloat(kMusicVolumeKey));
+    if (auto fx = Prefs::FindFloat(kFXVolumeKey)) SetFXVolume(*fx);
+    if (auto music = Prefs::FindFloat(kMusicVolumeKey)) SetMusicVolume(*music);
 }
 
 void MenuManager::SaveSettings() {
@@ -97,8 +100,9 @@ void MenuManager::SaveSettings() {
 }
 
 void MenuManager::SetTrack(const std::string& trackname) {
-    ChampionShipSystem::currentChampionShip = nullptr;
-    if (RaceSetup* setup = RaceSetup::Instance()) setup->trackToRace = trackname;
+    RaceSetup* setup = RaceSetup::Instance();
+    ChampionShipSystem::LeaveForSingleRace(setup);
+    if (setup) setup->trackToRace = trackname;
 }
 
 void MenuManager::LoadSelectedTrack() {
@@ -132,7 +136,12 @@ void MenuManager::SetChampionShipToRace(int championship) {
 
 void MenuManager::SetPlayerTeam(int team) {
     teamSelectedByPlayer = team;
-    if (ChampionShipSystem* system = ChampionShipSystem::Instance()) system->playerSelectedTeam = team;
+    ChampionShipSystem* system = ChampionShipSystem::Instance();
+    if (!system) return;
+    system->AssignPlayerToTeam(team);
+    RaceSetup* setup = RaceSetup::Instance();
+    if (setup && !system->TeamOffersPlayerCar(team, setup->selectedCar))
+        if (std::string car = system->FirstPlayerCarOf(team); !car.empty()) setup->selectedCar = car;
 }
 
 void MenuManager::ApplyVolumeToCars() {
@@ -151,8 +160,15 @@ void MenuManager::ApplyVolumeToCars() {
 
 void MenuManager::Awake() {
     if (keepAcrossScenes) KeepAcrossScenes(gameObject());
+    // The stored settings are read once, by the run's first manager: a later manager (or a later scene
+    // load) reading them again would undo the name, car and volumes chosen since and not yet saved.
+    if (MenuManager* first = Instance(); first && first != this) {
+        fxVolume_ = first->fxVolume_;
+        musicVolume_ = first->musicVolume_;
+        return;
+    }
     LoadSettings();
-    if (!g_instance) g_instance = this;
+    g_instance = this;
 }
 
 void MenuManager::Start() {
@@ -162,7 +178,12 @@ void MenuManager::Start() {
 }
 
 void MenuManager::OnSceneLoaded() {
-    LoadSettings();
+    // A menu scene (no race) always runs and is heard, whatever the scene before left behind (a race
+    // left from its pause menu stands at time scale 0 and silence).
+    if (!RaceStats::Instance()) {
+        Time::SetTimeScale(1);
+        AudioSystem::SetMasterVolume(1);
+    }
     onAudioVolumeChanges.Raise(fxVolume_);
     onMusicVolumeChanges.Raise(musicVolume_);
     UpdateSlidersValues();

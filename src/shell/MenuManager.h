@@ -18,8 +18,9 @@
 //                          (written by the race-variant choice, read when the race scene is created;
 //                          absent reads as 0: neither variant's set-up object is removed)
 //
-// An absent key leaves the current value in place. Settings flow from the store to memory at creation and
-// after every scene load, and from memory to the store only on SaveSettings.
+// An absent key, or one holding a value of another kind, leaves the current value in place. Settings flow
+// from the store to memory once, when the run's first manager is created, and from memory to the store
+// only on SaveSettings; later scene loads keep what is in memory.
 #include <functional>
 #include <string>
 
@@ -80,7 +81,8 @@ public:
     void SaveSettings();
 
     // --- scene changes and choices -------------------------------------------------------------------
-    // The next race is a single race on that track scene: no championship in play, trackToRace = name.
+    // The next race is a single race on that track scene with the race setup's own settings: the
+    // championship in play is left (ChampionShipSystem::LeaveForSingleRace), trackToRace = name.
     void SetTrack(const std::string& trackname);
     // Loads the race setup's trackToRace.
     void LoadSelectedTrack();
@@ -93,13 +95,19 @@ public:
     // Fills the race setup from entry `championship` of the championship system's list. Without a
     // championship system, or with an index outside the list, nothing happens.
     void SetChampionShipToRace(int championship);
-    // Records the player's team here and, when there is one, in the championship system.
+    // Records the player's team here and, when there is one, in the championship system, where the player
+    // joins that team (ChampionShipSystem::AssignPlayerToTeam); the player then drives the team's first
+    // car unless the car chosen already is one of the team's.
     void SetPlayerTeam(int team);
 
     // --- engine callbacks ------------------------------------------------------------------------------
-    void Awake() override;          // survive marking, LoadSettings, becomes the instance if none
-    void Start() override;          // announces both volumes, updates the sliders
-    void OnSceneLoaded() override;  // LoadSettings, announces, updates the sliders, volume to the cars
+    // Survive marking; the first manager of the run reads the stored settings and becomes the instance,
+    // a later one takes the instance's volumes and reads nothing.
+    void Awake() override;
+    void Start() override;  // announces both volumes, updates the sliders
+    // In a scene without a race: time scale 1 and full master volume. Then announces both volumes,
+    // updates the sliders, gives the cars the effects volume.
+    void OnSceneLoaded() override;
 
 private:
     // Gives every listed car's sound the effects volume (only where there is a race).

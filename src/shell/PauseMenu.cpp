@@ -8,6 +8,7 @@
 #include "platform/gui/Font.h"
 #include "platform/gui/GUI.h"
 #include "platform/render/QualitySettings.h"
+#include "shell/InGameUIManager.h"
 
 namespace chicane {
 
@@ -57,7 +58,7 @@ void PauseMenu::OnGUI() {
 
     const int w = Screen::width(), h = Screen::height();
     GUI::Box(BoxRect(w, h), "Pause Menu");
-    if (GUI::Button(MainMenuRect(w, h), "Main Menu")) LoadScene(mainMenuSceneName);
+    if (GUI::Button(MainMenuRect(w, h), "Main Menu")) InGameUIManager::LeaveRace(mainMenuSceneName);
     if (GUI::Button(GraphicsQualityRect(w, h), "Change Graphics Quality"))
         showGraphicsDropDown = !showGraphicsDropDown;
     if (showGraphicsDropDown) {

@@ -18,7 +18,10 @@ class Font;
 
 class PauseMenu : public Component {
 public:
-    std::string mainMenuSceneName;        // loaded by "Main Menu" (time scale and master volume stay at 0)
+    // "Main Menu" leaves as the race's own "Main Menu" control does (InGameUIManager::LeaveRace): through
+    // the championship system, which leaves the championship in play, or to this scene without one. The
+    // menu scene reached sets the time scale and master volume back (MenuManager).
+    std::string mainMenuSceneName;
     std::shared_ptr<Font> pauseMenuFont;  // box and button font of the GUI skin (none: the default face)
     int fontSize = 16;                    // button font size of the GUI skin, pixels
     bool pauseEnabled = false;            // true while the game is paused

@@ -242,18 +242,41 @@ TEST_F(ApplyChampionShipTest, ATeamRacedAgainGetsItsOwnCarGroupsBack) {
     EXPECT_EQ(std::count(setup.preloadedCarsPath.begin(), setup.preloadedCarsPath.end(), bluesGroup), 1);
 }
 
-TEST_F(ApplyChampionShipTest, APlayerWhoChangesTeamStaysOnBothRostersAndBothTeamsCountThePlayer) {
-    JoinTeam(0, false);
+// Joining a team leaves the one before: the player is on one roster only and no other team keeps the
+// player's mark (a marked team gives up its first seat), so every team total is its own drivers' points.
+TEST_F(ApplyChampionShipTest, APlayerWhoChangesTeamLeavesTheFirstTeamsRosterAndSeat) {
+    JoinTeam(0, true);
     Apply(0);
-    JoinTeam(1, false);
+    JoinTeam(1, false);  // the first team's mark is left in place, as a screen may leave it
     Apply(0);
     Apply(0);
     ChampionShipSystem& sys = System();
-    EXPECT_EQ(sys.championshipTeams[0].teamDrivers, (std::vector<int>{0, 1, 5}));
+    EXPECT_EQ(sys.championshipTeams[0].teamDrivers, (std::vector<int>{0, 1}));
     EXPECT_EQ(sys.championshipTeams[1].teamDrivers, (std::vector<int>{2, 3, 5}));
+    EXPECT_FALSE(sys.championshipTeams[0].isPlayerAssignedToTeam);
+    EXPECT_TRUE(sys.championshipTeams[1].isPlayerAssignedToTeam);
+    std::vector<std::string> raced;
+    for (auto& d : LevelLoad().carsDrivers) raced.push_back(d->driverName);
+    EXPECT_NE(std::find(raced.begin(), raced.end(), "Ana"),
+              raced.end());  // the first team's first seat races
     sys.championShipDrivers[5].driverPoints = 7;
-    EXPECT_FLOAT_EQ(sys.championshipTeams[0].TeamPoints(sys.championShipDrivers), 7);
+    EXPECT_FLOAT_EQ(sys.championshipTeams[0].TeamPoints(sys.championShipDrivers), 0);
     EXPECT_FLOAT_EQ(sys.championshipTeams[1].TeamPoints(sys.championShipDrivers), 7);
+}
+
+// A championship started from its first track starts everybody's points from zero; one taken up again
+// further on (its current track past the first) keeps them.
+TEST_F(ApplyChampionShipTest, StartingAChampionshipStartsItsPointsFromZero) {
+    ChampionShipSystem& sys = System();
+    for (auto& d : sys.championShipDrivers) d.driverPoints = 36;
+    for (auto& t : sys.championshipTeams) t.lastRacePoints = 12;
+    sys.championShipData[0]->currentTrack = 1;
+    Apply(0);
+    EXPECT_FLOAT_EQ(sys.championShipDrivers[0].driverPoints, 36);
+    sys.championShipData[0]->currentTrack = 0;
+    Apply(0);
+    for (auto& d : sys.championShipDrivers) EXPECT_FLOAT_EQ(d.driverPoints, 0);
+    for (auto& t : sys.championshipTeams) EXPECT_FLOAT_EQ(t.lastRacePoints, 0);
 }
 
 }  // namespace

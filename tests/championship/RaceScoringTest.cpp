@@ -210,7 +210,7 @@ TEST_F(RaceScoringTest, ALaterTrackWithoutThisChampionshipsRecordGetsAFreshRecor
     }
 }
 
-TEST_F(RaceScoringTest, TheFirstTrackOfANewChampionshipReplacesTheRecordAndPointsCarryOver) {
+TEST_F(RaceScoringTest, TheFirstTrackOfANewChampionshipReplacesTheRecordAndPointsStartAgain) {
     StartChampionship(0);
     FinishRace({"Ben"});
     auto cupRecord = ChampionShipSystem::currentChampionshipScore;
@@ -222,7 +222,7 @@ TEST_F(RaceScoringTest, TheFirstTrackOfANewChampionshipReplacesTheRecordAndPoint
     EXPECT_NE(record, cupRecord);
     EXPECT_EQ(record->name, "Short Table");
     EXPECT_EQ(record->rScores.size(), 1u);
-    EXPECT_FLOAT_EQ(PointsOf(1), 10 + 3);
+    EXPECT_FLOAT_EQ(PointsOf(1), 3);  // only this championship's race
 }
 
 TEST_F(RaceScoringTest, WithoutRaceStatisticsOrDriversNothingIsProcessed) {

@@ -116,7 +116,8 @@ TEST_F(ChooseCarFlowTest, EveryTransitionOfTheScreensStateMachine) {
         {"1 -> Return", &T::ToTeamShowroom, [](T& t) { t.Release("return"); }, 2, 2, true,
          [](T& t) { EXPECT_EQ(t.TheRaceSetup().selectedCar, "Golf"); }},
         {"1, championship -> Escape", &T::ToTeamShowroom, [](T& t) { t.Release("escape"); }, 3, 2, false,
-         [](T& t) { EXPECT_TRUE(t.System().championshipTeams[0].isPlayerAssignedToTeam); }},
+         // leaving the team's showroom leaves the team
+         [](T& t) { EXPECT_FALSE(t.System().championshipTeams[0].isPlayerAssignedToTeam); }},
         {"1, single race -> Escape", &T::ToSingleShowroom, [](T& t) { t.Release("escape"); }, 1, 0, false,
          // state 0 with no championship system: the same frame's GUI pass moves on to the showroom
          [](T& t) { EXPECT_EQ(FindWindow(t.gui(), 0), nullptr); }},

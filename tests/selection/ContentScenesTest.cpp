@@ -19,6 +19,7 @@
 #include "selection/ChooseCar.h"
 #include "selection/GarageCarSelectionManager.h"
 #include "selection/SelectionTestSupport.h"
+#include "shell/MenuManager.h"
 #include "support/GuiDriver.h"
 #include "support/TestWorld.h"
 
@@ -40,15 +41,7 @@ public:
     bool InScene(const std::string& name) {
         return StepUntil([&] { return world.engine().activeSceneName() == name; });
     }
-    bool Click(const std::string& text, int windowId = -1) {
-        for (const auto& r : gui.DrawLog())
-            if (r.kind == GuiDrawKind::Button && r.text == text && r.windowId == windowId) {
-                gui.ClickRect(r.rect);
-                world.Step();
-                return true;
-            }
-        return false;
-    }
+    bool Click(const std::string& text, int windowId = -1) { return gui.ClickButton(text, windowId); }
     bool ClickAt(int windowId, const Rect& local) {
         const GuiDrawRecord* r = FindInWindow(gui, windowId, GuiDrawKind::Button, local);
         if (!r) return false;
@@ -212,8 +205,9 @@ TEST_F(ContentScenesTest, TheRaceVariantsRaceADuelOrAFullField) {
 }
 
 TEST_F(ContentScenesTest, AStoredCarThatNamesNoTemplateStillStartsTheRaceWithAFallbackCarAndOneLogLine) {
-    // The settings manager restores "DefaultCar" into the race setup after the scene load.
+    // The settings manager reads "DefaultCar" into the race setup (as it does when the game starts).
     Prefs::SetString("DefaultCar", "Nonexistent");
+    MenuManager::Instance()->LoadSettings();
     LoadScene("MainMenu");
     ASSERT_TRUE(InScene("MainMenu"));
     EXPECT_EQ(Race().selectedCar, "Nonexistent");

@@ -165,6 +165,7 @@ TEST_F(GarageTest, ATeamPathThatFindsNoTemplateKeepsItsPlaceEmptyAndIsLoggedOnce
         json{"TeamCars\\Red\\Missing", "TeamCars\\Red\\Hotel"};
     LoadGarage({{"selectedCar", "Before"}}, system);
     MenuManager::Instance()->SetPlayerTeam(0);
+    TheRaceSetup().selectedCar = "Before";  // (the team pick gave the player the team's first car by name)
     Garage().UpdateCarListForSelectedTeam();
     Garage().SetSelectedCar();
     EXPECT_EQ(Names(Garage().tempCars), (std::vector<std::string>{"", "Hotel"}));

@@ -125,7 +125,7 @@ TEST_F(SlotListTest, RepopulatingLeavesEachButtonOneListenerForItsOwnIndex) {
     EXPECT_EQ(TheRaceSetup().trackToRace, "TrackB");
 }
 
-TEST_F(SlotListTest, TouchingATrackSlotSetsTheTrackAndLeavesTheChampionshipInPlay) {
+TEST_F(SlotListTest, TouchingATrackSlotSetsTheTrackAndLeavesTheChampionship) {
     LoadMenu(false);
     auto& tracks = List<TrackSlotManager>("Tracks");
     world().Step();  // one GUI pass places the slots on screen
@@ -133,12 +133,15 @@ TEST_F(SlotListTest, TouchingATrackSlotSetsTheTrackAndLeavesTheChampionshipInPla
     EXPECT_EQ(TheRaceSetup().trackToRace, "TrackB");
     auto inPlay = std::make_shared<ChampionShipData>();
     ChampionShipSystem::currentChampionShip = inPlay;
+    inPlay->championshipTracks.resize(2);
+    inPlay->currentTrack = 1;
     tracks.SetTrackToRace("TrackA");
     EXPECT_EQ(TheRaceSetup().trackToRace, "TrackA");
-    EXPECT_EQ(ChampionShipSystem::currentChampionShip, inPlay);
+    EXPECT_EQ(ChampionShipSystem::currentChampionShip, nullptr);
+    EXPECT_EQ(inPlay->currentTrack, 0);
 }
 
-TEST_F(SlotListTest, PickingATeamShowsItsFirstCarInTheGarageOrOnlyRecordsIt) {
+TEST_F(SlotListTest, PickingATeamGivesThePlayerItsFirstCarAndShowsItInTheGarage) {
     for (bool garage : {false, true}) {
         SCOPED_TRACE(garage ? "with a garage" : "without a garage");
         Fresh();
@@ -147,14 +150,12 @@ TEST_F(SlotListTest, PickingATeamShowsItsFirstCarInTheGarageOrOnlyRecordsIt) {
         EXPECT_EQ(static_cast<bool>(teams.carManager), garage);
         teams.slots[1]->button()->onClick.Invoke();
         EXPECT_EQ(MenuManager::Instance()->teamSelectedByPlayer, 1);
+        EXPECT_EQ(TheRaceSetup().selectedCar, "India");  // the team's first car, garage or not
         if (garage) {
             auto* g = world().Get<GarageCarSelectionManager>("/Garage");
             EXPECT_EQ(Names(g->tempCars), (std::vector<std::string>{"India"}));
             ASSERT_TRUE(g->tempObj);
             EXPECT_EQ(g->tempObj->name, "India(Clone)");
-            EXPECT_EQ(TheRaceSetup().selectedCar, "India");
-        } else {
-            EXPECT_EQ(TheRaceSetup().selectedCar, "");
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "championship/ChampionShipSystem.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/engine/Time.h"
 #include "platform/racing/CarCameraRig.h"
 #include "platform/racing/RaceSetup.h"
@@ -117,45 +118,68 @@ TEST_F(InRaceMenus, TheTemplateHoldsTheMenusAndThreeGeneratedLoopableClips) {
     EXPECT_GT(music->volume, 0.0f);
     ASSERT_NE(music->backgroundMusicSource.get(), nullptr);
     EXPECT_TRUE(music->backgroundMusicSource->isPlaying());
-    for (const char* label : {"Restart", "Main Menu", "Next Race", "Camera View"})
+    for (const char* label : {"Restart", "Main Menu", "Camera View"})
         EXPECT_NE(gui.Find(GuiDrawKind::Button, label), nullptr) << label;
+    // "Next Race" waits for a finished championship race with a track after it.
+    EXPECT_EQ(ui->nextRaceButton.get(), world.Find("/InRaceMenus/Canvas/NextRace"));
+    EXPECT_EQ(gui.Find(GuiDrawKind::Button, "Next Race"), nullptr);
 }
 
-TEST_F(InRaceMenus, InAChampionshipNextRaceMovesOnAndMainMenuLeavesTheChampionship) {
+// Before the player's race has finished (here there is no race at all) no track is skipped: the
+// next-race control is hidden and does nothing when called; "Main Menu" leaves the championship.
+TEST_F(InRaceMenus, InAChampionshipNextRaceWaitsForTheFinishAndMainMenuLeavesTheChampionship) {
     MenuManager::Instance()->SetChampionShipToRace(0);  // Harbour, Canyon, Forest
     auto champ = ChampionShipSystem::currentChampionShip;
     ASSERT_NE(champ, nullptr);
     Race(RaceSetup::Instance()->trackToRace);
-    ClickButton("Next Race");
-    EXPECT_EQ(world.engine().activeSceneName(), "Track_Canyon");
-    EXPECT_EQ(champ->currentTrack, 1);
+    EXPECT_EQ(gui.Find(GuiDrawKind::Button, "Next Race"), nullptr);
+    world.Get<InGameUIManager>("/InRaceMenus")->NextRace();
     world.Step();
+    EXPECT_EQ(world.engine().activeSceneName(), "Track_Harbour");
+    EXPECT_EQ(champ->currentTrack, 0);
     ClickButton("Main Menu");
     EXPECT_EQ(world.engine().activeSceneName(), "MainMenu");
     EXPECT_EQ(ChampionShipSystem::currentChampionShip, nullptr);
     EXPECT_EQ(champ->currentTrack, 0);
 }
 
-TEST_F(InRaceMenus, InASingleRaceNextRaceStaysAndMainMenuReturns) {
+TEST_F(InRaceMenus, InASingleRaceThereIsNoNextRaceAndMainMenuReturns) {
     MenuManager::Instance()->SetTrack("Track_Forest");
     Race("Track_Forest");
-    ClickButton("Next Race");
+    EXPECT_EQ(gui.Find(GuiDrawKind::Button, "Next Race"), nullptr);
+    world.Get<InGameUIManager>("/InRaceMenus")->NextRace();
     world.Step();
     EXPECT_EQ(world.engine().activeSceneName(), "Track_Forest");
     ClickButton("Main Menu");
     EXPECT_EQ(world.engine().activeSceneName(), "MainMenu");
 }
 
-TEST_F(InRaceMenus, EscapeInTheRaceFreezesTheClockAndTheMainMenuButtonOfThePauseBoxLeaves) {
-    MenuManager::Instance()->SetTrack("Track_Harbour");
-    Race("Track_Harbour");
-    world.TapKey("escape");
-    EXPECT_EQ(Time::timeScale(), 0.0f);
-    const GuiDrawRecord* box = gui.Find(GuiDrawKind::Box, "Pause Menu");
-    ASSERT_NE(box, nullptr);
-    // The pause box's own button, not the race's button of the same caption.
-    gui.ClickRect(PauseMenu::MainMenuRect(Screen::width(), Screen::height()));
-    EXPECT_EQ(world.engine().activeSceneName(), "MainMenu");
+// The pause box's "Main Menu" leaves as the race's own button does (a championship in play is left and
+// goes back to its first track), and the menu reached runs and is heard again.
+TEST_F(InRaceMenus, EscapeFreezesTheRaceAndThePauseBoxsMainMenuLeavesItForARunningMenu) {
+    for (bool championship : {false, true}) {
+        SCOPED_TRACE(championship ? "championship" : "single race");
+        if (championship)
+            MenuManager::Instance()->SetChampionShipToRace(0);
+        else
+            MenuManager::Instance()->SetTrack("Track_Harbour");
+        auto champ = ChampionShipSystem::currentChampionShip;
+        Race("Track_Harbour");
+        world.TapKey("escape");
+        EXPECT_EQ(Time::timeScale(), 0.0f);
+        EXPECT_EQ(AudioSystem::GetMasterVolume(), 0.0f);
+        const GuiDrawRecord* box = gui.Find(GuiDrawKind::Box, "Pause Menu");
+        ASSERT_NE(box, nullptr);
+        // The pause box's own button, not the race's button of the same caption.
+        gui.ClickRect(PauseMenu::MainMenuRect(Screen::width(), Screen::height()));
+        EXPECT_EQ(world.engine().activeSceneName(), "MainMenu");
+        EXPECT_EQ(ChampionShipSystem::currentChampionShip, nullptr);
+        if (champ) {
+            EXPECT_EQ(champ->currentTrack, 0);
+        }
+        EXPECT_EQ(Time::timeScale(), 1.0f);
+        EXPECT_EQ(AudioSystem::GetMasterVolume(), 1.0f);
+    }
 }
 
 }  // namespace

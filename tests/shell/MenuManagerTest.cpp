@@ -5,9 +5,11 @@
 #include <filesystem>
 
 #include "championship/ChampionShipSystem.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/Time.h"
 #include "platform/racing/CarSoundController.h"
 #include "platform/racing/DriverController.h"
 #include "platform/racing/RaceSetup.h"
@@ -102,7 +104,7 @@ TEST(MenuManagerSettings, SavingAfterChangingOnlyTheNameWritesAllFiveKeys) {
     EXPECT_EQ(second.setup().playerName, "Chris");
 }
 
-TEST(MenuManagerSettings, ChangesLeftUnsavedAreLostAtTheNextSceneLoadAndInTheNextRun) {
+TEST(MenuManagerSettings, ChangesLeftUnsavedLastThroughSceneLoadsButNotIntoTheNextRun) {
     StoreFile store;
     {
         GameRun first(store);
@@ -117,16 +119,38 @@ TEST(MenuManagerSettings, ChangesLeftUnsavedAreLostAtTheNextSceneLoadAndInTheNex
         second.manager().SetFXVolume(0.9f);
         second.world.engine().LoadScene("Menu");
         second.world.Step();
-        // The surviving manager restores the stored values after the load.
-        EXPECT_EQ(second.setup().playerName, "Saved");
-        EXPECT_EQ(second.setup().selectedCar, "Vortex");
-        EXPECT_EQ(second.manager().FXVolume(), 0.5f);
+        // The settings were read when the run began; a scene load keeps what is in memory.
+        EXPECT_EQ(second.setup().playerName, "Unsaved");
+        EXPECT_EQ(second.setup().selectedCar, "Bolt");
+        EXPECT_EQ(second.manager().FXVolume(), 0.9f);
         second.manager().SetPlayerName("Unsaved again");
     }
     GameRun third(store);
     EXPECT_EQ(third.setup().playerName, "Saved");
     EXPECT_EQ(third.manager().FXVolume(), 0.5f);
     EXPECT_EQ(third.manager().MusicVolume(), 1.0f);
+}
+
+// A key stored with another kind than the one read (an int where the volume's float belongs) counts as
+// absent: the value in place stays, and the store says so once per key.
+TEST(MenuManagerSettings, AStoredValueOfTheWrongKindLeavesTheCurrentValueWithOneLogLine) {
+    TestWorld world;
+    Prefs::SetInt("FXVolume", 1);
+    Prefs::SetString("MusicVolume", "0.5");
+    Prefs::SetFloat("PlayerName", 3.0f);
+    Prefs::SetString("Control", "tilt");
+    ASSERT_TRUE(world.Load(SettingsScene(
+        {}, {{"playerName", "Scene Name"}, {"controlAsigments", {{"mobileControlSelected", 2}}}})));
+    world.Step();
+    MenuManager& m = *MenuManager::Instance();
+    m.LoadSettings();  // a second read says nothing more
+    EXPECT_EQ(m.FXVolume(), 1.0f);
+    EXPECT_EQ(m.MusicVolume(), 1.0f);
+    EXPECT_EQ(RaceSetup::Instance()->playerName, "Scene Name");
+    EXPECT_EQ(RaceSetup::Instance()->controlAsigments.mobileControlSelected, 2);
+    for (const char* key : {"\"FXVolume\" holds an int, not a float", "\"MusicVolume\" holds a string",
+                            "\"PlayerName\" holds a float", "\"Control\" holds a string"})
+        EXPECT_EQ(Log::Count(key), 1u) << key;
 }
 
 TEST(MenuManagerSettings, AnEmptyStoreLeavesTheRaceSetupAsItsSceneGaveIt) {
@@ -143,7 +167,7 @@ TEST(MenuManagerSettings, AnEmptyStoreLeavesTheRaceSetupAsItsSceneGaveIt) {
     EXPECT_EQ(MenuManager::Instance()->MusicVolume(), 1.0f);
 }
 
-TEST(MenuManagerSettings, ACarChosenAfterTheLastSaveIsReplacedAtTheNextLoadOnlyWhenOneIsStored) {
+TEST(MenuManagerSettings, ACarChosenAfterTheLastSaveStaysAtTheNextLoadWhetherOrNotOneIsStored) {
     for (bool stored : {true, false}) {
         SCOPED_TRACE(stored ? "DefaultCar stored" : "no DefaultCar stored");
         TestWorld world;
@@ -154,12 +178,12 @@ TEST(MenuManagerSettings, ACarChosenAfterTheLastSaveIsReplacedAtTheNextLoadOnlyW
         MenuManager::Instance()->SetSelectedCar("Titan");
         world.engine().LoadScene("Menu");
         world.Step();
-        EXPECT_EQ(RaceSetup::Instance()->selectedCar, stored ? "Falcon" : "Titan");
+        EXPECT_EQ(RaceSetup::Instance()->selectedCar, "Titan");
     }
 }
 
-// The exact raises of both volume events at creation, before the first frame and after a scene load,
-// for what the store holds.
+// The exact raises of both volume events at creation, before the first frame and after a scene load
+// (which announces the volumes in memory and reads nothing), for what the store holds.
 TEST(MenuManagerEvents, RaisedExactlyAsTheSettingsLoadAtCreationFirstFrameAndSceneLoad) {
     struct Case {
         const char* what;
@@ -172,13 +196,13 @@ TEST(MenuManagerEvents, RaisedExactlyAsTheSettingsLoadAtCreationFirstFrameAndSce
          false,
          {{"fx", 0.25f}},
          {{"fx", 0.25f}, {"music", 1}},
-         {{"fx", 0.25f}, {"fx", 0.25f}, {"music", 1}}},
+         {{"fx", 0.25f}, {"music", 1}}},
         {"both volumes stored",
          true,
          true,
          {{"fx", 0.25f}, {"music", 0.5f}},
          {{"fx", 0.25f}, {"music", 0.5f}},
-         {{"fx", 0.25f}, {"music", 0.5f}, {"fx", 0.25f}, {"music", 0.5f}}},
+         {{"fx", 0.25f}, {"music", 0.5f}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -227,21 +251,23 @@ TEST(MenuManagerInstance, TheFirstManagerStaysTheInstanceUntilItIsDestroyed) {
     auto* first = world.Get<MenuManager>("/Settings");
     auto* other = world.Get<MenuManager>("/Settings2");
     EXPECT_EQ(MenuManager::Instance(), first);
-    EXPECT_EQ(other->FXVolume(), 0.25f);  // it loads the settings all the same
+    EXPECT_EQ(other->FXVolume(), 0.25f);  // it takes the instance's volumes
     world.engine().DestroyImmediate(first->gameObject());
     EXPECT_EQ(MenuManager::Instance(), other);
     world.engine().DestroyImmediate(other->gameObject());
     EXPECT_EQ(MenuManager::Instance(), nullptr);
 }
 
-TEST(MenuManagerInstance, AManagerInALaterSceneLoadsSettingsButDoesNotReplaceTheSurvivor) {
+TEST(MenuManagerInstance, AManagerInALaterSceneTakesTheSurvivorsVolumesAndReadsNothing) {
     TestWorld world;
     Prefs::SetFloat("MusicVolume", 0.4f);
+    Prefs::SetString("PlayerName", "Stored");
     ASSERT_TRUE(world.Load(SettingsScene()));
     world.AddScene("Again", json({{"objects", {json::parse(SettingsScene())["objects"][1]}}}).dump());
     world.AddScene("Menu", EmptyScene());
     world.Step();
     MenuManager* survivor = MenuManager::Instance();
+    survivor->SetPlayerName("Typed");
     world.engine().LoadScene("Again");
     world.Step();
     auto managers = FindObjectsOfType<MenuManager>();
@@ -249,6 +275,7 @@ TEST(MenuManagerInstance, AManagerInALaterSceneLoadsSettingsButDoesNotReplaceThe
     MenuManager* newcomer = managers[0] == survivor ? managers[1] : managers[0];
     EXPECT_EQ(MenuManager::Instance(), survivor);
     EXPECT_EQ(newcomer->MusicVolume(), 0.4f);
+    EXPECT_EQ(RaceSetup::Instance()->playerName, "Typed");
     world.engine().LoadScene("Menu");
     world.Step();
     EXPECT_EQ(FindObjectsOfType<MenuManager>().size(), 2u);  // both kept across scenes
@@ -348,10 +375,64 @@ TEST_F(MenuManagerChoices, SetTrackAfterAChampionshipMakesTheNextRaceASingleRace
     EXPECT_EQ(setup->trackToRace, "Track_Speedway");
 }
 
-TEST_F(MenuManagerChoices, TheTeamGoesToTheManagerAndTheChampionshipSystem) {
-    manager->SetPlayerTeam(3);
-    EXPECT_EQ(manager->teamSelectedByPlayer, 3);
-    EXPECT_EQ(system->playerSelectedTeam, 3);
+// The player joins the team as the showroom has it join: the team alone is marked as the player's, and
+// the player drives one of its cars (the first, unless the car chosen is the team's already).
+TEST_F(MenuManagerChoices, TheTeamGoesToTheManagerAndTheChampionshipSystemWithOneOfItsCars) {
+    struct Case {
+        int team;
+        const char* carBefore;
+        const char* carAfter;
+    } cases[] = {{3, "", "Bolt"}, {0, "Titan", "Falcon"}, {0, "Vortex", "Vortex"}, {4, "Vortex", "Titan"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.team) + " " + c.carBefore);
+        setup->selectedCar = c.carBefore;
+        manager->SetPlayerTeam(c.team);
+        EXPECT_EQ(manager->teamSelectedByPlayer, c.team);
+        EXPECT_EQ(system->playerSelectedTeam, c.team);
+        EXPECT_EQ(setup->selectedCar, c.carAfter);
+        for (size_t t = 0; t < system->championshipTeams.size(); ++t)
+            EXPECT_EQ(system->championshipTeams[t].isPlayerAssignedToTeam, static_cast<int>(t) == c.team)
+                << t;
+    }
+}
+
+// A quick race after a championship is the race setup's own single race: no championship field, laps or
+// team car groups left behind.
+TEST_F(MenuManagerChoices, SetTrackAfterAChampionshipGivesTheRaceSetupItsOwnSingleRaceBack) {
+    const int laps = setup->laps;
+    manager->SetChampionShipToRace(1);  // Mountain Series: 4 laps on its first track
+    ASSERT_NE(setup->laps, laps);
+    ASSERT_FALSE(setup->carsDrivers.empty());
+    manager->SetTrack("Track_Forest");
+    EXPECT_EQ(setup->laps, laps);
+    EXPECT_FALSE(setup->assignCarsToAIDrivers);
+    EXPECT_TRUE(setup->carsDrivers.empty());
+    EXPECT_FALSE(setup->preloadCarsEnabled);
+    EXPECT_TRUE(setup->preloadedCarsPath.empty());
+    EXPECT_TRUE(setup->CarsForRace.empty());
+    EXPECT_EQ(system->championShipData[1]->currentTrack, 0);
+}
+
+// A menu scene runs and is heard whatever the scene before left behind; a race scene is left to its
+// own pause menu.
+TEST(MenuManagerScenes, AMenuSceneStartsAtTimeScaleOneAndFullMasterVolume) {
+    TestWorld world;
+    ASSERT_TRUE(world.Load(SettingsScene()));
+    world.AddScene("Menu", EmptyScene());
+    world.AddScene(
+        "Race",
+        json({{"objects", {{{"name", "Stats"}, {"components", {{{"class", "RaceStats"}}}}}}}}).dump());
+    world.Step();
+    for (const char* scene : {"Race", "Menu"}) {
+        SCOPED_TRACE(scene);
+        Time::SetTimeScale(0);
+        AudioSystem::SetMasterVolume(0);
+        world.engine().LoadScene(scene);
+        world.Step();
+        const bool menu = std::string(scene) == "Menu";
+        EXPECT_EQ(Time::timeScale(), menu ? 1.0f : 0.0f);
+        EXPECT_EQ(AudioSystem::GetMasterVolume(), menu ? 1.0f : 0.0f);
+    }
 }
 
 // Registers its car with the scene's race statistics as soon as it is created, as the grid does.
@@ -424,6 +505,7 @@ TEST(MainMenuBindings, WithoutASettingsManagerEveryOperationDoesNothing) {
     EXPECT_FALSE(Prefs::HasKey("FXVolume"));
     EXPECT_EQ(world.engine().activeSceneName(), "TestScene");
     EXPECT_FALSE(Application::quitRequested());
+    EXPECT_EQ(Log::Count("no settings manager (MenuManager)"), 1u);  // said once, at creation
 }
 
 }  // namespace

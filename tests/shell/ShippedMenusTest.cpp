@@ -3,12 +3,17 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "championship/ChampionShipSystem.h"
 #include "platform/engine/Prefs.h"
 #include "platform/racing/RaceSetup.h"
+#include "platform/racing/SlotEntry.h"
+#include "platform/racing/SlotListBase.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 #include "shell/MenuManager.h"
 #include "shell/ShellTestSupport.h"
 #include "support/GuiDriver.h"
@@ -41,6 +46,22 @@ protected:
         return r ? r->rect : Rect{};
     }
     void ClickButton(const std::string& text) { gui->ClickRect(ButtonRect(text)); }
+    // The main menu's slot lists, made from the championship definitions.
+    SlotListBase& List(const char* name) const {
+        return *world->Get<SlotListBase>(std::string("/Canvas/") + name);
+    }
+    void ClickSlot(const char* list, int index) {
+        gui->ClickRect(List(list).slots[static_cast<size_t>(index)]->button()->screenRect());
+    }
+    // The program ends and starts again; `beforeStart` runs on the new world before the start-up scene.
+    void Restart(const std::function<void()>& beforeStart = {}) {
+        gui.reset();
+        world.reset();
+        world = std::make_unique<TestWorld>();
+        gui = std::make_unique<GuiDriver>(*world);
+        if (beforeStart) beforeStart();
+        Boot();
+    }
     Slider* MenuSlider(const char* name) const { return world->Get<Slider>(std::string("/Canvas/") + name); }
 
     ShippedResources content;
@@ -59,8 +80,10 @@ TEST_F(ShippedMenus, TheLogoLeadsToTheSelectionSceneWhichLeadsToTheMainMenu) {
 }
 
 TEST_F(ShippedMenus, TheMenuHandsItsSlidersToTheManagerAndTheyShowTheVolumes) {
-    Prefs::SetFloat("FXVolume", 0.25f);
-    Prefs::SetFloat("MusicVolume", 0.5f);
+    Restart([] {
+        Prefs::SetFloat("FXVolume", 0.25f);
+        Prefs::SetFloat("MusicVolume", 0.5f);
+    });
     OpenMainMenu();
     EXPECT_EQ(manager->fxVolSlider.get(), MenuSlider("FXSlider"));
     EXPECT_EQ(manager->musicVolSlider.get(), MenuSlider("MusicSlider"));
@@ -109,12 +132,40 @@ TEST_F(ShippedMenus, EachQuickRaceButtonStartsASingleRaceOnItsTrack) {
     }
 }
 
+// The team and championship buttons are the definitions' own, in their order, and the chosen team is
+// marked; choosing a team gives the player one of its cars.
+TEST_F(ShippedMenus, TheTeamAndChampionshipButtonsComeFromTheDefinitionsAndShowTheChosenTeam) {
+    OpenMainMenu();
+    ChampionShipSystem* system = ChampionShipSystem::Instance();
+    auto shown = [&](const char* list, const char* part) {
+        std::vector<std::string> names;
+        for (auto& slot : List(list).slots)
+            if (slot && slot->gameObject()->activeSelf()) names.push_back(slot->GetTextPart(part)->text);
+        return names;
+    };
+    std::vector<std::string> teams, champs;
+    for (auto& t : system->championshipTeams) teams.push_back(t.teamName);
+    for (auto& c : system->championShipData) champs.push_back(c->ChampionShipName);
+    EXPECT_EQ(shown("Teams", "teamname"), teams);
+    EXPECT_EQ(shown("Championships", "champname"), champs);
+    for (int team : {2, 4}) {
+        ClickSlot("Teams", team);
+        world->Step();
+        EXPECT_EQ(system->playerSelectedTeam, team);
+        EXPECT_EQ(RaceSetup::Instance()->selectedCar, system->FirstPlayerCarOf(team));
+        for (size_t i = 0; i < List("Teams").slots.size(); ++i)
+            EXPECT_EQ(List("Teams").slots[i]->GetPart("chosen")->activeSelf(), static_cast<int>(i) == team)
+                << i;
+    }
+}
+
 TEST_F(ShippedMenus, ATeamThenAChampionshipStartsItsFirstTrackWithThatTeam) {
     OpenMainMenu();
-    ClickButton("Forest Vipers");
+    ClickSlot("Teams", 2);  // Forest Vipers
     EXPECT_EQ(manager->teamSelectedByPlayer, 2);
     EXPECT_EQ(ChampionShipSystem::Instance()->playerSelectedTeam, 2);
-    ClickButton("Mountain Series");
+    EXPECT_TRUE(ChampionShipSystem::Instance()->championshipTeams[2].isPlayerAssignedToTeam);
+    ClickSlot("Championships", 1);  // Mountain Series
     ChampionShipSystem* system = ChampionShipSystem::Instance();
     EXPECT_EQ(ChampionShipSystem::currentChampionShip, system->championShipData[1]);
     EXPECT_EQ(world->engine().activeSceneName(), "Track_Canyon");
@@ -153,12 +204,7 @@ TEST_F(ShippedMenus, NameAndVolumesSavedInTheMenuAreBackInTheNextRun) {
         MenuSlider("MusicSlider")->SetValue(0.65f);
         ClickButton("Save");
     }
-    gui.reset();
-    world.reset();  // the program ends and starts again
-    world = std::make_unique<TestWorld>();
-    gui = std::make_unique<GuiDriver>(*world);
-    Prefs::Open(file.string());
-    Boot();
+    Restart([&] { Prefs::Open(file.string()); });
     OpenMainMenu();
     EXPECT_EQ(world->Get<InputField>("/Canvas/PlayerName")->text(), typedName);
     EXPECT_EQ(RaceSetup::Instance()->playerName, typedName);

@@ -41,6 +41,18 @@ public:
             if (r.kind == kind && (text.empty() || r.text == text)) return &r;
         return nullptr;
     }
+    // Clicks the button captioned `text` that the last pass drew in window `windowId` (-1: outside any
+    // window), then runs one more frame. False when no such button was drawn.
+    bool ClickButton(std::string_view text, int windowId = -1) {
+        for (const auto& r : DrawLog())
+            if (r.kind == GuiDrawKind::Button && r.text == text && r.windowId == windowId) {
+                const Rect rect = r.rect;  // the clicks' frames draw the log anew
+                ClickRect(rect);
+                world_.Step();
+                return true;
+            }
+        return false;
+    }
     size_t Count(GuiDrawKind kind) const {
         size_t n = 0;
         for (const auto& r : DrawLog()) n += r.kind == kind;

@@ -12,7 +12,10 @@
 // are on the figure line), so the same seed writes the same file to the byte. The championship form goes through the game's own progression, reached through the operations
 // its components bind for the menus (the settings manager's team and championship choice, the
 // championship system's next track): every track in turn, with the standings after each race.
-// Headless, nobody drives a player-piloted car: without --autopilot the race does not wait for it.
+// Headless, nobody drives a player-piloted car: without --autopilot the race does not wait for it, and
+// a championship says so when it starts and fails (exit code 1) at the first race the player's car did
+// not finish, unless --allow-dnf is given: then that race is scored as it stands when the others are
+// done, and the championship goes on.
 //
 // Sections: options and set-up; driving the run frame by frame; results; report.
 #include <algorithm>
@@ -20,6 +23,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -58,6 +62,7 @@ struct CarResult {
     double fastestLap = -1;  // < 0: no lap completed
     int rescues = 0;
     double maxStuck = 0;
+    std::optional<double> points;  // championship points of this race (a championship's races only)
 };
 
 struct RaceResult {
@@ -66,6 +71,7 @@ struct RaceResult {
     std::vector<CarResult> cars;
     double simulatedSeconds = 0;
     bool nonFinite = false;
+    Json standings;  // a championship's standings after this race
 };
 
 double Ms(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
@@ -86,6 +92,8 @@ Json ToJson(const RaceResult& r) {
                         {"fastestLap", c.fastestLap >= 0 ? Json(Ms(c.fastestLap)) : Json(nullptr)},
                         {"rescues", c.rescues},
                         {"maxStuckSeconds", Ms(c.maxStuck)}});
+    for (size_t i = 0; i < r.cars.size(); ++i)
+        if (r.cars[i].points) cars[i]["points"] = *r.cars[i].points;
     return {{"track", r.track}, {"laps", r.laps}, {"cars", cars}, {"nonFinite", r.nonFinite}};
 }
 
@@ -106,7 +114,7 @@ private:
     void BeginRace(Engine& engine);
     void Drive(Engine& engine);
     void EndRace(Engine& engine, bool timedOut);
-    void PrintStandings(Engine& engine);
+    void PrintStandings(Engine& engine, RaceResult& race);
     void RequestLoad(Engine& engine);
     void Fail(RunContext& ctx, const std::string& message, int exitCode = 2);
 
@@ -116,6 +124,8 @@ private:
     int laps_ = 3;
     std::string car_;
     bool autopilot_ = false;
+    bool allowDnf_ = false;
+    bool playerDnf_ = false;  // a championship stopped: the player's car did not finish a race
     std::string report_;
     int championship_ = -1;
     int team_ = -1;
@@ -127,6 +137,7 @@ private:
     double timeLimit_ = 0;  // simulated seconds one race may take
     std::vector<RaceResult> races_;
     Json standings_;
+    std::map<std::string, double> pointsBefore_;  // each pool driver's points before the race, by name
     std::string championshipName_, teamName_;
     int tracksInChampionship_ = 0;
     bool headless_ = true;
@@ -146,6 +157,9 @@ void RaceCommand::AddOptions(CLI::App& app) {
     app.add_option("--laps", laps_, "Laps of a single race")->check(CLI::Range(1, 99));
     app.add_option("--car", car_, "The player's car (template name, e.g. Vortex)");
     app.add_flag("--autopilot", autopilot_, "The computer drives the player's car");
+    app.add_flag("--allow-dnf", allowDnf_,
+                 "A championship goes on when the player's car does not finish a race (its race is scored "
+                 "as it stands)");
     app.add_option("--report", report_, "Write the results as JSON to this file");
     app.add_option("--championship", championship_, "Race a whole championship (index in the game's list)")
         ->check(CLI::NonNegativeNumber);
@@ -187,6 +201,11 @@ bool RaceCommand::Configure(RunContext& ctx) {
         return false;
     }
     if (!track_.empty() && track_.rfind("Track_", 0) != 0) track_ = "Track_" + track_;
+    if (championship_ >= 0 && ctx.headless && !autopilot_)
+        std::fprintf(stderr,
+                     "chicane: nobody drives the player's car (no --autopilot): it will not finish, and %s\n",
+                     allowDnf_ ? "each race is scored as it stands when the others are done"
+                               : "the run fails at the first race (--allow-dnf goes on)");
     if (app_->count("--seed")) seed_ = app_->get_option("--seed")->as<uint64_t>();
     headless_ = ctx.headless;
     // A race from the command line neither reads nor changes the player's stored settings.
@@ -266,9 +285,10 @@ bool RaceCommand::SetUpChampionship(Engine& engine) {
                 car = CarPathGroup::CarNameOf(g["preloadedCarsPath"][0].get<std::string>());
                 break;
             }
+    // The team choice gives the player one of the team's cars; a car named on the command line comes after.
+    if (!Call(menu, "SetPlayerTeam", team_)) return false;
     setup->selectedCar = car;
-    if (!Call(menu, "SetPlayerTeam", team_) || !Call(menu, "SetChampionShipToRace", championship_))
-        return false;
+    if (!Call(menu, "SetChampionShipToRace", championship_)) return false;
     scene_ = setup->trackToRace;
     return true;
 }
@@ -383,8 +403,25 @@ void RaceCommand::EndRace(Engine& engine, bool timedOut) {
         phase_ = Phase::Done;
         return;
     }
-    PrintStandings(engine);
     Component* system = FindByClass(engine, "ChampionShipSystem");
+    RaceResult& race = races_.back();
+    const bool playerFinished = std::any_of(race.cars.begin(), race.cars.end(),
+                                            [](const CarResult& c) { return c.player && c.finished; });
+    if (!playerFinished) {
+        if (!allowDnf_) {
+            std::fprintf(stderr,
+                         "chicane: the player's car did not finish %s, so the race was not scored%s\n",
+                         race.track.c_str(),
+                         autopilot_ ? "" : " (nobody drove it: add --autopilot, or --allow-dnf to go on)");
+            PrintStandings(engine, race);
+            playerDnf_ = true;
+            phase_ = Phase::Done;
+            return;
+        }
+        // The game scores a race when the player's car finishes; here it is scored as it stands.
+        if (system) Call(system, "CheckIfResultsProcessed");
+    }
+    PrintStandings(engine, race);
     Json champs = system ? FieldOf(*system, "championShipData") : Json();
     int current = champs.is_array() && championship_ < static_cast<int>(champs.size())
                       ? champs[static_cast<size_t>(championship_)].value("currentTrack", 0)
@@ -403,7 +440,7 @@ void RaceCommand::EndRace(Engine& engine, bool timedOut) {
     phase_ = Phase::Loading;
 }
 
-void RaceCommand::PrintStandings(Engine& engine) {
+void RaceCommand::PrintStandings(Engine& engine, RaceResult& race) {
     Component* system = FindByClass(engine, "ChampionShipSystem");
     if (!system) return;
     Json drivers = FieldOf(*system, "championShipDrivers");
@@ -425,6 +462,15 @@ void RaceCommand::PrintStandings(Engine& engine) {
         for (const Json& t :
              champs[static_cast<size_t>(championship_)].value("championshipTeams", Json::array()))
             teamIdx.push_back(t.get<int>());
+    // The points each driver got in this race: the change of its record since the race before (scoring
+    // credits a driver's first record of that name).
+    std::map<std::string, double> pointsNow;
+    if (drivers.is_array())
+        for (const Json& d : drivers) pointsNow.emplace(driverName(d), d.value("driverPoints", 0.0));
+    for (CarResult& c : race.cars)
+        if (auto it = pointsNow.find(c.driver); it != pointsNow.end())
+            c.points = it->second - (pointsBefore_.count(c.driver) ? pointsBefore_[c.driver] : 0.0);
+    pointsBefore_ = pointsNow;
     std::vector<bool> listed(drivers.is_array() ? drivers.size() : 0, false);
     for (int t : teamIdx) {
         if (!teams.is_array() || t < 0 || t >= static_cast<int>(teams.size())) continue;
@@ -459,6 +505,7 @@ void RaceCommand::PrintStandings(Engine& engine) {
         standings_["teams"].push_back(
             {{"position", i + 1}, {"name", teamRows[i].name}, {"points", teamRows[i].points}});
     }
+    race.standings = standings_;
     std::fflush(stdout);
 }
 
@@ -466,6 +513,7 @@ void RaceCommand::PrintStandings(Engine& engine) {
 
 void RaceCommand::Finish(RunContext& ctx) {
     if (!active() || races_.empty()) return;
+    if (playerDnf_ && ctx.exitCode == 0) ctx.exitCode = 1;
     const double simulated = Time::state().time;
     const double wall = std::max(1e-9, ctx.wallSeconds);
     const double rtf = simulated / wall;
@@ -491,6 +539,7 @@ void RaceCommand::Finish(RunContext& ctx) {
         for (auto& r : races_) {
             Json rj = ToJson(r);
             rj["simulatedSeconds"] = Ms(r.simulatedSeconds);
+            rj["standings"] = r.standings;
             j["races"].push_back(std::move(rj));
         }
         j["standings"] = standings_;

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "platform/engine/Log.h"
 
@@ -22,6 +23,7 @@ struct Store {
     bool opened = false;
     bool readOnly = false;
     bool writeFailed = false;  // said once per store, not once per write
+    std::set<std::string> wrongKindReported;  // keys whose value of another kind was logged
 };
 Store g;
 
@@ -86,6 +88,7 @@ void OpenAt(const std::string& path) {
     g.opened = true;
     g.readOnly = false;
     g.writeFailed = false;
+    g.wrongKindReported.clear();
     if (path == ":memory:") {
         std::string why;
         TryOpen(path, why);
@@ -137,6 +140,21 @@ struct Row {
     ~Row() {
         if (st) sqlite3_finalize(st);
     }
+    // True when the row holds a value of `wanted` kind. A value of another kind counts as absent: a
+    // setting read as the wrong type would otherwise come back as 0 (a muted volume, say).
+    bool Is(const std::string& key, int wanted) const {
+        if (kind == wanted) return true;
+        if (kind != 0 && g.wrongKindReported.insert(key).second)
+            Log::Warning("Preferences: \"" + key + "\" holds " + KindName(kind) + ", not " +
+                         KindName(wanted) + "; it is read as absent and the default applies");
+        return false;
+    }
+    static const char* KindName(int k) {
+        return k == kInt      ? "an int"
+               : k == kFloat  ? "a float"
+               : k == kString ? "a string"
+                              : "a value of unknown kind";
+    }
 };
 
 void WriteFailed(const std::string& key, const char* why) {
@@ -168,28 +186,36 @@ void Write(const std::string& key, int kind, const std::function<void(sqlite3_st
 void Prefs::SetInt(const std::string& key, int v) {
     Write(key, kInt, [v](sqlite3_stmt* st) { sqlite3_bind_int(st, 3, v); });
 }
-int Prefs::GetInt(const std::string& key, int def) {
-    Row r(key);
-    return r.kind == kInt ? sqlite3_column_int(r.st, 1) : def;
-}
+int Prefs::GetInt(const std::string& key, int def) { return FindInt(key).value_or(def); }
 void Prefs::SetFloat(const std::string& key, float v) {
     Write(key, kFloat, [v](sqlite3_stmt* st) { sqlite3_bind_double(st, 3, static_cast<double>(v)); });
 }
-float Prefs::GetFloat(const std::string& key, float def) {
-    Row r(key);
-    return r.kind == kFloat ? static_cast<float>(sqlite3_column_double(r.st, 1)) : def;
-}
+float Prefs::GetFloat(const std::string& key, float def) { return FindFloat(key).value_or(def); }
 void Prefs::SetString(const std::string& key, const std::string& v) {
     Write(key, kString, [&v](sqlite3_stmt* st) {
         sqlite3_bind_text(st, 3, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
     });
 }
 std::string Prefs::GetString(const std::string& key, const std::string& def) {
+    return FindString(key).value_or(def);
+}
+std::optional<int> Prefs::FindInt(const std::string& key) {
     Row r(key);
-    if (r.kind != kString) return def;
+    if (!r.Is(key, kInt)) return std::nullopt;
+    return sqlite3_column_int(r.st, 1);
+}
+std::optional<float> Prefs::FindFloat(const std::string& key) {
+    Row r(key);
+    if (!r.Is(key, kFloat)) return std::nullopt;
+    return static_cast<float>(sqlite3_column_double(r.st, 1));
+}
+std::optional<std::string> Prefs::FindString(const std::string& key) {
+    Row r(key);
+    if (!r.Is(key, kString)) return std::nullopt;
     const unsigned char* t = sqlite3_column_text(r.st, 1);
     int n = sqlite3_column_bytes(r.st, 1);
-    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(n)) : def;
+    if (!t) return std::string();
+    return std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(n));
 }
 bool Prefs::HasKey(const std::string& key) { return Row(key).kind != 0; }
 void Prefs::DeleteKey(const std::string& key) {

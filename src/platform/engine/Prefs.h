@@ -3,7 +3,9 @@
 // under the user's data directory ($XDG_DATA_HOME/chicane/prefs.sqlite, or ~/.local/share/chicane/).
 // Every write is its own transaction, so there is nothing to flush and a killed game never leaves a
 // half-written store. A store that cannot be read is moved aside with a log line and the game starts
-// with an empty one. Reading a key stored with another type gives that type's default.
+// with an empty one. A key that holds a value of another kind reads as absent (the default applies), and
+// the store logs that once per key.
+#include <optional>
 #include <string>
 
 namespace chicane {
@@ -17,6 +19,11 @@ public:
     static void SetString(const std::string& key, const std::string& value);
     static std::string GetString(const std::string& key, const std::string& defaultValue = "");
     static bool HasKey(const std::string& key);
+    // The value when the key holds one of that kind; none when the key is absent or holds another kind
+    // (the second logs one line per key while the store is open). The Get* operations read through these.
+    static std::optional<int> FindInt(const std::string& key);
+    static std::optional<float> FindFloat(const std::string& key);
+    static std::optional<std::string> FindString(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
 

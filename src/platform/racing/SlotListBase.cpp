@@ -51,6 +51,15 @@ int SlotListBase::SlotsFor(int itemCount) {
     return available;
 }
 
+void SlotListBase::MarkChosen(int index) {
+    for (size_t i = 0; i < slots.size(); ++i) {
+        SlotEntry* slot = slots[i].get();
+        SceneObject* mark = slot ? slot->GetPart("chosen") : nullptr;
+        const bool shown = static_cast<int>(i) == index;
+        if (mark && mark->activeSelf() != shown) mark->SetActive(shown);
+    }
+}
+
 std::shared_ptr<Texture2D> SlotListBase::LoadPicture(const std::string& storePath) {
     if (storePath.empty()) return nullptr;
     std::string error;

@@ -41,6 +41,9 @@ protected:
     // The picture at a store path for a slot's image part: none for an empty path, and none with one log
     // line when it cannot be read.
     static std::shared_ptr<Texture2D> LoadPicture(const std::string& storePath);
+    // Shows the part named "chosen" of slot `index` and hides that part of every other slot (index -1:
+    // of all). Slots without such a part are left alone.
+    void MarkChosen(int index);
     // How many of `itemCount` items have a slot to show them: all of them, or the number of slots when
     // there are fewer (then one line is logged, the first time only).
     int SlotsFor(int itemCount);

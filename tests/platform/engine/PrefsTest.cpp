@@ -41,10 +41,17 @@ TEST(Prefs, TypesPresenceAndDefaults) {
     EXPECT_EQ(Prefs::GetString("PlayerName"), "Ana");
     EXPECT_EQ(Prefs::GetInt("Control"), 2);
     EXPECT_EQ(Prefs::GetFloat("FXVolume"), 0.25f);
-    // A key stored with another type reads as the asked type's default.
+    // A key stored with another type reads as absent: the asked type's default, and none from Find*,
+    // with one log line per key however often it is read.
+    const size_t logged = Log::Count("it is read as absent");
     EXPECT_EQ(Prefs::GetInt("PlayerName", 7), 7);
     EXPECT_EQ(Prefs::GetFloat("Control", 0.5f), 0.5f);
     EXPECT_EQ(Prefs::GetString("FXVolume", "d"), "d");
+    EXPECT_EQ(Prefs::FindFloat("Control"), std::nullopt);
+    EXPECT_EQ(Prefs::FindInt("PlayerName"), std::nullopt);
+    EXPECT_EQ(Prefs::FindString("FXVolume"), std::nullopt);
+    EXPECT_EQ(Log::Count("it is read as absent"), logged + 3);
+    EXPECT_TRUE(Prefs::HasKey("FXVolume"));
     Prefs::SetInt("PlayerName", 3);  // a write replaces the type too
     EXPECT_EQ(Prefs::GetInt("PlayerName"), 3);
     Prefs::DeleteKey("Control");
