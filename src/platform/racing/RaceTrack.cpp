@@ -66,16 +66,16 @@ std::shared_ptr<Material> TrackMaterial(const std::string& kind) {
     } else if (kind == "water") {
         m->SetFloat("_Glossiness", 0.8f);
         m->SetFloat("_Specular", 0.6f);
-        m->SetFloat("_Reflect", 0.45f);
+        m->SetFloat("_Reflect", 0.25f);
         m->SetFloat("_Noise", 0.12f);
         m->SetFloat("_NoiseScale", 0.5f);
     } else if (kind == "crowd") {
         m->SetMainTexture(ProceduralTextures::Crowd());
         m->SetFloat("_Specular", 0.0f);
     } else if (kind == "rock") {
-        m->SetMainTexture(ProceduralTextures::Turf());
-        m->SetFloat("_WorldUV", 1.0f / 7.0f);
-        m->SetFloat("_Noise", 0.25f);
+        m->SetFloat("_Noise", 0.2f);
+        m->SetFloat("_NoiseScale", 1.5f);
+        m->SetFloat("_Specular", 0.05f);
     } else if (kind == "foliage") {
         m->SetFloat("_Noise", 0.25f);
         m->SetFloat("_NoiseScale", 12.0f);

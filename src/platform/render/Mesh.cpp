@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 
 #include "platform/engine/Log.h"
 #include "platform/render/GLState.h"
@@ -207,7 +208,7 @@ std::vector<std::shared_ptr<Mesh>> Mesh::SplitIntoCells(float cellSize) const {
     std::vector<std::shared_ptr<Mesh>> out;
     if (positions_.empty() || !(cellSize > 0)) return out;
     struct Cell {
-        std::vector<int> remap;  // source vertex -> piece vertex, -1 when not yet used
+        std::unordered_map<uint32_t, uint32_t> remap;  // source vertex -> piece vertex (a big mesh makes many cells)
         std::shared_ptr<Mesh> mesh;
         std::vector<std::vector<uint32_t>> subs;
     };
@@ -221,20 +222,19 @@ std::vector<std::shared_ptr<Mesh>> Mesh::SplitIntoCells(float cellSize) const {
             if (!cell.mesh) {
                 cell.mesh = std::make_shared<Mesh>();
                 cell.mesh->name = name + " [" + std::to_string(key.first) + "," + std::to_string(key.second) + "]";
-                cell.remap.assign(positions_.size(), -1);
                 cell.subs.resize(submeshes_.size());
             }
             Mesh& m = *cell.mesh;
             for (int k = 0; k < 3; ++k) {
                 uint32_t v = idx[t + size_t(k)];
-                if (cell.remap[v] < 0) {
-                    cell.remap[v] = int(m.positions_.size());
+                auto [it, added] = cell.remap.try_emplace(v, uint32_t(m.positions_.size()));
+                if (added) {
                     m.positions_.push_back(positions_[v]);
                     if (normals_.size() == positions_.size()) m.normals_.push_back(normals_[v]);
                     if (uvs_.size() == positions_.size()) m.uvs_.push_back(uvs_[v]);
                     if (colors_.size() == positions_.size()) m.colors_.push_back(colors_[v]);
                 }
-                cell.subs[size_t(s)].push_back(uint32_t(cell.remap[v]));
+                cell.subs[size_t(s)].push_back(it->second);
             }
         }
     }

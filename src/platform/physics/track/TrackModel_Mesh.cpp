@@ -193,17 +193,20 @@ struct Writer {
     }
 
     // A rounded clump of leaves: a squashed ball of shared, smoothly lit vertices (24 triangles).
-    void Blob(Vector3 centre, Vector3 radii, Color color, float turn) {
-        MeshData::SubMesh& sub = mesh.Sub("foliage");
+    void Blob(Vector3 centre, Vector3 radii, Color color, float turn, const char* material = "foliage",
+              uint32_t lumps = 0) {
+        MeshData::SubMesh& sub = mesh.Sub(material);
         const int sides = 6;
         const float rings[2][2] = {{0.45f, 0.92f}, {-0.35f, 0.85f}};  // height, radius (shares of radii)
-        uint32_t top = mesh.AddVertex(centre + Vector3{0, radii.y, 0}, Vector3::Up(), {0.5f, 1}, color);
+        uint32_t top = mesh.AddVertex(centre + Vector3{0, radii.y * (lumps ? 0.6f : 1.0f), 0}, Vector3::Up(), {0.5f, 1}, color);
         uint32_t ring[2][sides];
         for (int r = 0; r < 2; ++r)
             for (int j = 0; j < sides; ++j) {
                 float a = turn + 2.0f * kPi * (static_cast<float>(j) + 0.5f * static_cast<float>(r)) / sides;
-                Vector3 off{std::cos(a) * radii.x * rings[r][1], rings[r][0] * radii.y,
-                            std::sin(a) * radii.z * rings[r][1]};
+                // Lumpy (rocks): each point pushed in or out a little.
+                float k = lumps ? 0.75f + 0.5f * Random01(lumps, static_cast<uint32_t>(r * sides + j)) : 1.0f;
+                Vector3 off{std::cos(a) * radii.x * rings[r][1] * k, rings[r][0] * radii.y,
+                            std::sin(a) * radii.z * rings[r][1] * k};
                 Color c = r == 0 ? color : Color{color.r * 0.8f, color.g * 0.82f, color.b * 0.8f, 1};
                 ring[r][j] = mesh.AddVertex(centre + off, Vector3{off.x / radii.x, off.y / radii.y, off.z / radii.z}
                                                               .Normalized(), {0, 0}, c);
@@ -374,10 +377,18 @@ void Terrain(Writer& out, const Land& land, const std::vector<Waypoint>& wps, Ve
             sub.indices.insert(sub.indices.end(), {a, c, b, b, c, d});
         }
     if (land.water) {
-        // The harbour basin: one sheet from the quay out past the land's edge.
-        Vector3 p0{lo.x - 400, baseY - 0.9f, lo.z - 400}, p1{quay + 2, baseY - 0.9f, lo.z - 400};
-        Vector3 p2{quay + 2, baseY - 0.9f, hi.z + 400}, p3{lo.x - 400, baseY - 0.9f, hi.z + 400};
-        out.Quad("water", p0, p1, p2, p3, Vector3::Up(), {0.16f, 0.3f, 0.36f, 1});
+        // The harbour basin, from the quay out to the land's edge, in the terrain's squares: fog and light
+        // are worked out per vertex, so one huge sheet would take the fog of its far corners everywhere.
+        const float edge = quay + 2.0f, y = baseY - 0.9f;
+        for (int j = 0; j < nz; ++j)
+            for (int i = 0; i < nx; ++i) {
+                float x0 = LerpF(lo.x, hi.x, static_cast<float>(i) / nx), x1 = LerpF(lo.x, hi.x, static_cast<float>(i + 1) / nx);
+                if (x0 >= edge) continue;
+                x1 = std::min(x1, edge);
+                float z0 = LerpF(lo.z, hi.z, static_cast<float>(j) / nz), z1 = LerpF(lo.z, hi.z, static_cast<float>(j + 1) / nz);
+                out.Quad("water", {x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}, Vector3::Up(),
+                         {0.08f, 0.2f, 0.27f, 1});
+            }
     }
 }
 
@@ -825,9 +836,11 @@ void TrackModel::Builder::Trackside(Writer& out, const Land& land) {
                 float h = 10.0f + Random01(71, r) * 26.0f, t = Random01(73, r);
                 Color c{0.62f + 0.1f * t, 0.36f + 0.08f * t, 0.24f + 0.05f * t, 1};
                 optional(Random01(79, r) * 0.8f, [&] {
-                    out.Box("rock", p, {8.0f + 8.0f * t, h, 6.0f + 6.0f * Random01(83, r)}, yawAt(k) + t * 40.0f - 20.0f, c);
-                    out.Box("rock", p + Vector3::Up() * h, {6.0f + 4.0f * t, 3.0f, 5.0f}, yawAt(k) + t * 90.0f,
-                            {c.r * 0.9f, c.g * 0.9f, c.b * 0.9f, 1});
+                    // A weathered stack: a broad lumpy base with a narrower block on top.
+                    Vector3 radii{5.0f + 5.0f * t, h * 0.5f, 4.0f + 4.0f * Random01(83, r)};
+                    out.Blob(p + Vector3::Up() * (h * 0.35f), radii, c, t * 6.0f, "rock", 1000 + r);
+                    out.Blob(p + Vector3::Up() * (h * 0.85f), {radii.x * 0.6f, h * 0.3f, radii.z * 0.7f},
+                             {c.r * 0.92f, c.g * 0.9f, c.b * 0.9f, 1}, t * 3.0f, "rock", 5000 + r);
                 });
             }
         }
