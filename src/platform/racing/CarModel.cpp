@@ -9,6 +9,7 @@
 #include "platform/racing/CarBody.h"
 #include "platform/racing/CarWheel.h"
 #include "platform/racing/ContactShadow.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
@@ -48,7 +49,7 @@ struct Ring {
     std::vector<Vector2> p, n;
 };
 
-Ring Outline(const Section& s, float roundness) {
+Ring Outline(const Section& s, float roundness, int arc) {
     const float h = s.top - s.bottom;
     const float rb = std::min(0.06f, h * 0.2f);
     const float rt = std::clamp(roundness, 0.0f, 1.5f) * std::min(h * 0.42f, s.half * 0.35f);
@@ -63,7 +64,6 @@ Ring Outline(const Section& s, float roundness) {
     add(s.half - rb, s.bottom, 0.2f, -1);
     add(s.half, s.bottom + rb, 1, -0.2f);
     add(s.half, s.bottom + h * 0.55f, 1, 0);
-    const int arc = 3;
     for (int i = 0; i <= arc; ++i) {
         float a = 0.5f * kPi * static_cast<float>(i) / arc;
         float ca = std::cos(a), sa = std::sin(a);
@@ -79,9 +79,9 @@ Ring Outline(const Section& s, float roundness) {
 }
 
 // Joins consecutive sections into a closed hull shaded round, with flat end caps.
-void Loft(MeshBuilder& mb, const std::vector<Section>& s, float roundness) {
+void Loft(MeshBuilder& mb, const std::vector<Section>& s, float roundness, int arc = 2) {
     std::vector<Ring> rings;
-    for (const Section& c : s) rings.push_back(Outline(c, roundness));
+    for (const Section& c : s) rings.push_back(Outline(c, roundness, arc));
     for (size_t i = 0; i + 1 < s.size(); ++i) {
         const Ring &a = rings[i], &b = rings[i + 1];
         const size_t m = a.p.size();
@@ -116,13 +116,33 @@ MeshRenderer* RendererOn(SceneObject* car, const char* child) {
 }
 }  // namespace
 
+void CarModel::Show(bool far) {
+    if (far == farShown_) return;
+    farShown_ = far;
+    const Look& l = far ? far_ : fine_;
+    if (MeshRenderer* r = RendererOn(gameObject(), "Body")) r->mesh = l.body;
+    if (MeshRenderer* r = RendererOn(gameObject(), "Cabin")) r->mesh = l.cabin;
+    for (CarWheel* w : gameObject()->GetComponentsInChildren<CarWheel>(true))
+        if (auto* mr = w->GetComponent<MeshRenderer>()) mr->mesh = l.wheel;
+}
+
+void CarModel::LateUpdate() {
+    // Cars away from the camera are drawn with the plainer meshes: their details would cover a few
+    // pixels, and every triangle costs a software renderer.
+    Camera* cam = Camera::main();
+    if (!cam || !fine_.body) return;
+    float d = Distance(cam->transform().position(), transform().position());
+    Show(farShown_ ? d > farDistance - 3.0f : d > farDistance);
+}
+
 void CarModel::Awake() {
     CarBody* body = GetComponent<CarBody>();
     VehicleSpec fallback;
     Build(body ? body->vehicleSpec() : fallback);
 }
 
-void CarModel::Build(const VehicleSpec& spec) {
+CarModel::Look CarModel::Make(const VehicleSpec& spec, bool fine) const {
+    Look look;
     const float length = spec.size.z;
     const float r = spec.wheelRadius, ww = spec.wheelWidth;
     float track = 0;
@@ -149,18 +169,19 @@ void CarModel::Build(const VehicleSpec& spec) {
         float b = bottom + 0.08f * (1 - smooth(t / 0.08f)) + 0.07f * smooth((t - 0.9f) / 0.1f);
         return Section{z, b, y, w};
     };
-    static const float kStations[] = {0, 0.025f, 0.08f, 0.16f, 0.27f, 0.4f, 0.52f, 0.63f, 0.73f, 0.82f, 0.9f, 0.96f, 1};
+    static const std::vector<float> kFine = {0, 0.025f, 0.08f, 0.16f, 0.27f, 0.4f, 0.52f, 0.63f, 0.73f, 0.82f, 0.9f, 0.96f, 1};
+    static const std::vector<float> kCoarse = {0, 0.06f, 0.25f, 0.52f, 0.73f, 0.9f, 1};
     std::vector<Section> sections;
-    for (float t : kStations) sections.push_back(sectionAt(t));
+    for (float t : fine ? kFine : kCoarse) sections.push_back(sectionAt(t));
     auto topAt = [&](float z) { return sectionAt((z - zt) / length).top; };
 
     MeshBuilder mb;
     mb.SetSubmesh(kPaint);
-    Loft(mb, sections, roundness);
+    Loft(mb, sections, roundness, fine ? 2 : 1);
     // Arches over the wheels: a flared lip following the tyre's curve.
     for (const Vector3& w : spec.wheelPositions) {
         float side = w.x < 0 ? -1.0f : 1.0f;
-        const int seg = 7;
+        const int seg = fine ? 5 : 3;
         const float ar = r * 1.16f, x0 = side * (half - 0.02f), x1 = side * (half + archFlare);
         for (int i = 0; i < seg; ++i) {
             float a0 = kPi * static_cast<float>(i) / seg, a1 = kPi * static_cast<float>(i + 1) / seg;
@@ -182,6 +203,7 @@ void CarModel::Build(const VehicleSpec& spec) {
     const float bw = half * cabinWidth;
     const float mz = cz + cl * 0.5f - windscreenRake * 0.35f;
     for (float side : {-1.0f, 1.0f}) {
+        if (!fine) break;
         mb.AddBox({side * (bw + 0.11f), top + 0.08f, mz}, {0.13f, 0.1f, 0.15f});
         mb.AddBox({side * (bw + 0.02f), top + 0.03f, mz}, {0.12f, 0.07f, 0.08f});
     }
@@ -199,14 +221,14 @@ void CarModel::Build(const VehicleSpec& spec) {
     const float grilleY = sectionAt(0.99f).top - 0.5f * (sectionAt(0.99f).top - sectionAt(0.99f).bottom);
     mb.AddBox({0, grilleY, zn + 0.005f}, {half * 0.9f, 0.1f, 0.05f});  // grille
     for (float side : {-1.0f, 1.0f})  // exhaust pipes
-        mb.AddCylinder({side * half * 0.55f, bottom + 0.1f, zt - 0.02f}, Vector3::Forward(), 0.04f, 0.14f, 8);
+        if (fine) mb.AddCylinder({side * half * 0.55f, bottom + 0.1f, zt - 0.02f}, Vector3::Forward(), 0.04f, 0.14f, 8);
     const float skirtFront = spec.wheelPositions[0].z - r * 1.2f, skirtBack = spec.wheelPositions[2].z + r * 1.2f;
     if (skirtFront > skirtBack)
         for (float side : {-1.0f, 1.0f})
             mb.AddBox({side * (half + 0.005f), bottom + 0.05f, (skirtFront + skirtBack) * 0.5f},
                       {0.04f, 0.1f, skirtFront - skirtBack});
     for (float side : {-1.0f, 1.0f})  // mirror glass backs
-        mb.AddBox({side * (bw + 0.11f), top + 0.08f, mz - 0.076f}, {0.11f, 0.08f, 0.005f});
+        if (fine) mb.AddBox({side * (bw + 0.11f), top + 0.08f, mz - 0.076f}, {0.11f, 0.08f, 0.005f});
     if (wing > 0)
         for (float side : {-1.0f, 1.0f}) {
             mb.AddBox({side * half * 0.6f, top + wing * 0.5f, zt + 0.25f}, {0.05f, wing, 0.1f});
@@ -214,7 +236,7 @@ void CarModel::Build(const VehicleSpec& spec) {
         }
     // Stripes in the livery's trim colour, laid just over the paint.
     auto stripe = [&](float x0, float x1, float z0, float z1) {
-        const int steps = 8;
+        const int steps = fine ? 6 : 2;
         for (int i = 0; i < steps; ++i) {
             float za = LerpF(z0, z1, static_cast<float>(i) / steps), zb = LerpF(z0, z1, static_cast<float>(i + 1) / steps);
             float ya = topAt(za) + 0.006f, yb = topAt(zb) + 0.006f;
@@ -245,7 +267,7 @@ void CarModel::Build(const VehicleSpec& spec) {
     for (float side : {-1.0f, 1.0f})
         mb.AddBox({side * tail.half * 0.64f, tail.top - 0.07f, zt + 0.03f}, {tail.half * 0.55f, 0.08f, 0.08f});
     mb.AddBox({0, tail.top - 0.07f, zt + 0.025f}, {tail.half * 0.5f, 0.025f, 0.06f});  // the light bar between
-    if (MeshRenderer* r0 = RendererOn(gameObject(), "Body")) r0->mesh = mb.Build("Body");
+    look.body = mb.Build(fine ? "Body" : "Body (far)");
 
     // Cabin: glass with a raked windscreen and rear window, painted pillars, under a rounded roof.
     MeshBuilder cb;
@@ -269,7 +291,7 @@ void CarModel::Build(const VehicleSpec& spec) {
         Vector3 o = out * 0.012f;
         cb.AddQuad(lo - across + o, lo + across + o, hi + across + o, hi - across + o, out);
     };
-    for (int side = 0; side < 2; ++side) {
+    for (int side = 0; side < 2 && fine; ++side) {
         float sx = side == 0 ? -1.0f : 1.0f;
         int front = side == 0 ? 3 : 2, back = side == 0 ? 0 : 1;
         Vector3 outSide{sx, 0.25f, 0};
@@ -282,35 +304,46 @@ void CarModel::Build(const VehicleSpec& spec) {
     {
         const float rl = (rz1 - rz0) * 1.03f, rzc = (rz0 + rz1) * 0.5f, ry = y1 + 0.005f;
         std::vector<Section> roof;
-        for (float k : {-0.5f, -0.3f, 0.0f, 0.3f, 0.5f})
+        for (float k : {-0.5f, 0.0f, 0.5f})
             roof.push_back({rzc + k * rl, ry, ry + 0.045f * (1.0f - std::fabs(k)) + 0.02f, tw * 1.03f});
-        Loft(cb, roof, 1.4f);
+        Loft(cb, roof, 1.4f, fine ? 2 : 1);
     }
-    if (MeshRenderer* r1 = RendererOn(gameObject(), "Cabin")) r1->mesh = cb.Build("Cabin");
+    look.cabin = cb.Build(fine ? "Cabin" : "Cabin (far)");
 
     // Wheels: a tyre and a rim with spokes around the axle (the wheel object's x axis); the spokes show the
     // wheel turning.
     MeshBuilder wb;
     wb.SetSubmesh(0);
-    wb.AddCylinder({}, Vector3::Right(), r, ww, 18, true);
+    wb.AddCylinder({}, Vector3::Right(), r, ww, fine ? 14 : 9, true);
     wb.SetSubmesh(1);
     wb.SetColor(Color{0.35f, 0.35f, 0.37f, 1});  // the rim's barrel, darker than its face
-    wb.AddCylinder({}, Vector3::Right(), r * 0.66f, ww * 1.02f, 12, true);
+    wb.AddCylinder({}, Vector3::Right(), r * 0.66f, ww * 1.02f, fine ? 10 : 6, true);
     wb.SetColor(Color{1, 1, 1, 1});
+    // Five spokes on each face, flat on it (the same wheel turns either face outward).
     for (float side : {-1.0f, 1.0f}) {
-        float x = side * ww * 0.52f;
-        wb.AddCylinder({x, 0, 0}, Vector3::Right(), r * 0.16f, 0.03f, 8, false);  // hub
+        if (!fine) break;
+        float x = side * ww * 0.515f;
         for (int i = 0; i < 5; ++i) {
-            float a = 72.0f * static_cast<float>(i);
-            Quaternion q = Quaternion::AngleAxis(a, Vector3::Right());
-            wb.AddBox(Vector3{x, 0, 0} + q * Vector3{0, r * 0.38f, 0}, {0.03f, r * 0.5f, r * 0.14f}, q);
+            Quaternion q = Quaternion::AngleAxis(72.0f * static_cast<float>(i), Vector3::Right());
+            Vector3 a = q * Vector3{0, r * 0.1f, -r * 0.07f}, b = q * Vector3{0, r * 0.1f, r * 0.07f};
+            Vector3 c = q * Vector3{0, r * 0.64f, r * 0.05f}, d = q * Vector3{0, r * 0.64f, -r * 0.05f};
+            Vector3 o{x, 0, 0};
+            wb.AddQuad(o + a, o + b, o + c, o + d, {side, 0, 0});
         }
-        wb.AddCylinder({x * 1.01f, 0, 0}, Vector3::Right(), r * 0.04f, 0.02f, 6, false);
     }
-    std::shared_ptr<Mesh> wheel = wb.Build("Wheel");
-    for (CarWheel* w : gameObject()->GetComponentsInChildren<CarWheel>(true))
-        if (auto* mr = w->GetComponent<MeshRenderer>()) mr->mesh = wheel;
+    look.wheel = wb.Build(fine ? "Wheel" : "Wheel (far)");
+    return look;
+}
 
+void CarModel::Build(const VehicleSpec& spec) {
+    fine_ = Make(spec, true);
+    far_ = Make(spec, false);
+    farShown_ = true;
+    Show(false);
+    float track = 0;
+    for (const Vector3& w : spec.wheelPositions) track = std::max(track, std::fabs(w.x));
+    const float half = std::min(spec.size.x * 0.5f, track + 0.03f);
+    const float length = spec.size.z;
     // The patch under the car where the quality level draws no sun shadows.
     ContactShadow* shadow = GetComponent<ContactShadow>();
     if (!shadow) shadow = gameObject()->AddComponent<ContactShadow>();

@@ -62,17 +62,16 @@ void CarVisuals::Awake() {
         sparks_->acceleration = {0, -9.0f, 0};
         sparks_->drag = 0.5f;
     }
-    if (SceneObject* sk = CreateObject("SkidMarks")) {
-        sk->AddComponent<SkidMarks>();
-        skids_ = sk;
+    if (SkidMarks* marks = SkidMarks::ForScene()) {
+        skids_ = marks->gameObject();
+        firstWheel_ = marks->AddWheels(4);
     }
 }
 
 void CarVisuals::OnDestroy() {
     *alive_ = false;
     listened_ = nullptr;
-    if (SceneObject* sk = skids_.get()) Destroy(sk);
-    skids_ = nullptr;
+    skids_ = nullptr;  // the marks stay on the road; they belong to the scene
 }
 
 void CarVisuals::FindBrakeLights() {
@@ -141,7 +140,7 @@ void CarVisuals::Smoke(float dt) {
         if (SkidMarks* marks = skids_.get() ? skids_.get()->GetComponent<SkidMarks>() : nullptr) {
             // A wheel in the air has no contact point worth reading.
             Vector3 contact = w.grounded ? w.position - sim->Up() * sim->Spec().wheelRadius * 0.97f : Vector3{};
-            marks->Track(i, marking, contact, sim->Rotation() * Vector3::Right(), sim->Spec().wheelWidth, Clamp01(slide * 2.0f));
+            marks->Track(firstWheel_ + i, marking, contact, sim->Rotation() * Vector3::Right(), sim->Spec().wheelWidth, Clamp01(slide * 2.0f));
         }
         if (!w.grounded || slide <= 0 || speed < 3.0f || offRoad) {
             smokeDebt_[i] = 0;

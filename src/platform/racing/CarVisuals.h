@@ -47,7 +47,8 @@ private:
     ParticleEffect* smoke_ = nullptr;
     ParticleEffect* dust_ = nullptr;
     ParticleEffect* sparks_ = nullptr;
-    Ref<SceneObject> skids_;  // its own object, outside the car: the marks stay where they were laid
+    Ref<SceneObject> skids_;  // the scene's skid marks (outside the car: marks stay where they were laid)
+    int firstWheel_ = 0;      // this car's first wheel number there
     VehicleSim* listened_ = nullptr;  // the car whose impacts make sparks
     // Shared with that car's impact listener, which outlives this component when the car goes first:
     // false once this component is gone.

@@ -41,7 +41,7 @@ bool PlainName(const std::string& name) {
 // The look of each kind of track geometry (the vertex colours carry the colour itself; the textures
 // multiply it).
 std::shared_ptr<Material> TrackMaterial(const std::string& kind) {
-    auto m = std::make_shared<Material>(Shader::Find(kind == "lamp" ? "unlit" : "lit"));
+    auto m = std::make_shared<Material>(Shader::Find("lit"));
     m->name = kind;
     if (kind == "road") {
         m->SetMainTexture(ProceduralTextures::Asphalt());
@@ -170,6 +170,25 @@ void RaceTrack::BuildMeshes() {
     // beyond the quality level's draw distance) instead of processing the whole track every frame.
     SceneObject* circuit = CreateObject("Circuit", &transform());
     circuit_ = circuit;
+    // The land around the circuit is big, plain and seen whole: it goes in much larger cells of its own,
+    // so that it costs a few draws a frame rather than one in every cell the camera sees.
+    auto land = std::make_shared<Mesh>(*mesh);
+    land->name = model_->Name() + " land";
+    bool hasLand = false;
+    for (size_t i = 0; i < data.subMeshes.size(); ++i) {
+        bool isLand = data.subMeshes[i].material == "ground";
+        hasLand = hasLand || (isLand && !data.subMeshes[i].indices.empty());
+        (isLand ? mesh : land)->SetTriangles({}, static_cast<int>(i));
+    }
+    if (hasLand) {
+        int l = 0;
+        for (auto& cell : land->SplitIntoCells(kLandCellSize)) {
+            auto* r = CreateObject("Land " + std::to_string(++l), &circuit->transform)->AddComponent<MeshRenderer>();
+            r->sharedMaterials = flat;
+            r->mesh = cell;
+            r->castShadows = false;
+        }
+    }
     auto cells = mesh->SplitIntoCells(kCellSize);
     if (cells.empty()) cells.push_back(mesh);
     int n = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Time.h"
 #include "platform/render/Material.h"
@@ -33,8 +34,20 @@ void SkidMarks::Awake() {
     renderer_->mesh = mesh_;
 }
 
+SkidMarks* SkidMarks::ForScene() {
+    if (SkidMarks* marks = FindObjectOfType<SkidMarks>()) return marks;
+    SceneObject* o = CreateObject("Skid Marks");
+    return o ? o->AddComponent<SkidMarks>() : nullptr;
+}
+
+int SkidMarks::AddWheels(int count) {
+    int first = static_cast<int>(wheels_.size());
+    wheels_.resize(wheels_.size() + static_cast<size_t>(std::max(0, count)));
+    return first;
+}
+
 void SkidMarks::Track(int wheel, bool sliding, Vector3 contact, Vector3 across, float width, float strength) {
-    if (wheel < 0 || wheel > 3) return;
+    if (wheel < 0 || wheel >= static_cast<int>(wheels_.size())) return;
     if (!std::isfinite(contact.x) || !std::isfinite(contact.y) || !std::isfinite(contact.z)) return;
     Wheel& w = wheels_[static_cast<size_t>(wheel)];
     Vector3 half = across.Normalized() * (std::clamp(width, 0.05f, 1.0f) * 0.5f);

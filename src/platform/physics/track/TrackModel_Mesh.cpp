@@ -243,8 +243,19 @@ struct Writer {
     }
 
     // A tree: a leafy one (a few clumps on a trunk) or a fir (stacked tiers); `seedValue` in [0, 1).
+    // A trunk: three sides of a thin prism (no top or bottom to see).
+    void Trunk(Vector3 base, float height, float turn) {
+        for (int j = 0; j < 3; ++j) {
+            float a0 = turn + 2.0944f * static_cast<float>(j), a1 = a0 + 2.0944f;
+            Vector3 p0 = base + Vector3{std::cos(a0), 0, std::sin(a0)} * 0.22f;
+            Vector3 p1 = base + Vector3{std::cos(a1), 0, std::sin(a1)} * 0.22f;
+            Vector3 out{std::cos(a0 + 1.047f), 0, std::sin(a0 + 1.047f)};
+            Quad("trunk", p0, p1, p1 + Vector3::Up() * height, p0 + Vector3::Up() * height, out, kTrunk);
+        }
+    }
+
     void Tree(Vector3 base, float height, float seedValue, bool fir) {
-        Box("trunk", base, {0.35f, height * (fir ? 0.3f : 0.55f), 0.35f}, seedValue * 90.0f, kTrunk);
+        Trunk(base, height * (fir ? 0.3f : 0.55f), seedValue * 6.28f);
         const float turn = seedValue * 6.28f;
         if (fir) {
             Color green{0.08f + 0.06f * seedValue, 0.26f + 0.1f * seedValue, 0.12f, 1};
@@ -312,12 +323,12 @@ float LandNoise(float x, float z, uint32_t seed) {
     return LerpF(LerpF(a, b, tx), LerpF(c, d, tx), tz);
 }
 
-// The drawn land: a grid of about 40 m squares over the circuit's surroundings, flat just below the
+// The drawn land: a grid of about 50 m squares over the circuit's surroundings, flat just below the
 // base plane near the circuit and rising into hills away from it (gently in the infield). Vertex
 // colours go from the ground's colour to the hills' with height. Harbours end in water on one side.
 void Terrain(Writer& out, const Land& land, const std::vector<Waypoint>& wps, Vector3 lo, Vector3 hi, float baseY,
              float beyond) {
-    const float margin = 900.0f, cell = 40.0f;
+    const float margin = 900.0f, cell = 50.0f;
     lo = lo - Vector3{margin, 0, margin}, hi = hi + Vector3{margin, 0, margin};
     const int nx = std::max(2, static_cast<int>((hi.x - lo.x) / cell)), nz = std::max(2, static_cast<int>((hi.z - lo.z) / cell));
     // Every fourth waypoint is close enough for distances at this scale.
@@ -611,8 +622,9 @@ void TrackModel::Builder::Geometry() {
             out.Strip("grass", nullptr, far, near, dir, land.ground, 0.25f);
         else
             out.Strip("grass", nullptr, near, far, dir, land.ground, 0.25f);
-        // A catch fence along the barrier's top: two rails toward the road and a post every 8 m.
-        for (float lift : {0.95f, 1.75f}) {
+        // A catch fence along the barrier's top: a rail toward the road and a post every 10 m, each a
+        // flat strip facing the road (seen from the road only, they cost a fraction of solid ones).
+        for (float lift : {1.75f}) {
             std::vector<Vector3> lo(n), hi(n);
             for (size_t k = 0; k < n; ++k) {
                 lo[k] = innerTop[k] + Vector3::Up() * lift;
@@ -623,10 +635,12 @@ void TrackModel::Builder::Geometry() {
             else
                 out.Strip("barrier", nullptr, lo, hi, dir, kSteel, 0.25f);
         }
-        for (float d = 0; d < model.length_; d += 8.0f) {
+        for (float d = 0; d < model.length_; d += 10.0f) {
             size_t k = static_cast<size_t>(model.IndexAt(d));
-            float yaw = std::atan2(wps[k].direction.x, wps[k].direction.z) * kRad2Deg;
-            out.Box("barrier", (innerTop[k] + outerTop[k]) * 0.5f, {0.08f, 1.85f, 0.08f}, yaw, kSteel);
+            Vector3 foot = (innerTop[k] + outerTop[k]) * 0.5f, along = wps[k].direction * 0.05f;
+            Vector3 up = Vector3::Up() * 1.85f;
+            out.Quad("barrier", foot - along, foot + along, foot + along + up, foot - along + up, -flatRight[k] * s,
+                     kSteel);
         }
     }
 
@@ -754,7 +768,7 @@ void TrackModel::Builder::Trackside(Writer& out, const Land& land) {
             Vector3 p = beam + right * x - w.direction * 0.45f + Vector3::Up() * 0.15f;
             out.Box("building", p, {0.55f, 0.8f, 0.25f}, yaw, {0.05f, 0.05f, 0.06f, 1});
             for (float y : {0.2f, 0.55f})
-                out.Box("lamp", p + Vector3::Up() * y - w.direction * 0.13f, {0.3f, 0.22f, 0.02f}, yaw,
+                out.Box("building", p + Vector3::Up() * y - w.direction * 0.13f, {0.3f, 0.22f, 0.02f}, yaw,
                         {0.35f, 0.05f, 0.04f, 1});
         }
     }
@@ -825,17 +839,17 @@ void TrackModel::Builder::Trackside(Writer& out, const Land& land) {
         }
     } else if (file.theme == "canyon") {
         // Walls of rock rising where the canyon narrows: leaning slabs of red sandstone along both sides.
-        for (float d = 0; d < L; d += 16.0f) {
+        for (float d = 0; d < L; d += 22.0f) {
             for (float side : {-1.0f, 1.0f}) {
                 uint32_t r = serial++;
-                size_t k = static_cast<size_t>(model.IndexAt(d + Random01(61, r) * 8.0f));
+                size_t k = static_cast<size_t>(model.IndexAt(d + Random01(61, r) * 10.0f));
                 float lateral = edgeAt(k) + 16.0f + Random01(67, r) * 16.0f;
                 Vector3 p = wps[k].position + flatRight[k] * (side * lateral);
                 p.y = model.minHeight_ - 1.0f;
                 if (!clear(p, 12.0f)) continue;
                 float h = 10.0f + Random01(71, r) * 26.0f, t = Random01(73, r);
                 Color c{0.62f + 0.1f * t, 0.36f + 0.08f * t, 0.24f + 0.05f * t, 1};
-                optional(Random01(79, r) * 0.8f, [&] {
+                optional(Random01(79, r), [&] {
                     // A weathered stack: a broad lumpy base with a narrower block on top.
                     Vector3 radii{5.0f + 5.0f * t, h * 0.5f, 4.0f + 4.0f * Random01(83, r)};
                     out.Blob(p + Vector3::Up() * (h * 0.35f), radii, c, t * 6.0f, "rock", 1000 + r);
@@ -846,10 +860,10 @@ void TrackModel::Builder::Trackside(Writer& out, const Land& land) {
         }
     } else if (file.theme == "forest") {
         // The woods go on: a deeper belt of trees behind the trackside ones.
-        for (float d = 0; d < L; d += 11.0f)
+        for (float d = 0; d < L; d += 15.0f)
             for (float side : {-1.0f, 1.0f}) {
                 uint32_t r = serial++;
-                size_t k = static_cast<size_t>(model.IndexAt(d + Random01(89, r) * 8.0f));
+                size_t k = static_cast<size_t>(model.IndexAt(d + Random01(89, r) * 10.0f));
                 Vector3 p = wps[k].position + flatRight[k] * (side * (edgeAt(k) + 30.0f + Random01(97, r) * 45.0f));
                 if (!clear(p, 20.0f)) continue;
                 p.y = model.minHeight_ - 0.3f;
