@@ -782,8 +782,8 @@ void TrackModel::Builder::Trackside(Writer& out, const Land& land) {
         if (std::fabs(wps[k].curvature) > 0.006f) continue;
         float side = board % 2 ? 1.0f : -1.0f;
         Vector3 right = flatRight[k];
-        Vector3 base = wps[k].position + right * (side * (edgeAt(k) + 4.0f));
-        if (!clear(base, 5.0f)) continue;
+        Vector3 base = wps[k].position + right * (side * (edgeAt(k) + 6.0f));
+        if (!clear(base, 4.0f)) continue;  // the board reaches 4 m to each side
         float yaw = yawAt(k) + side * 70.0f;
         Quaternion q = Quaternion::AngleAxis(yaw, Vector3::Up());
         Vector3 face = q * Vector3::Forward(), across = q * Vector3::Right();
