@@ -26,42 +26,24 @@ CHICANE_COMPONENT(CarVisuals) {
 void CarVisuals::Awake() {
     inputs_ = GetComponent<CarInputs>();
     if (!tyreSmoke) return;
-    SceneObject* fx = CreateObject("TyreSmoke", &transform());
-    if (!fx) return;
-    smoke_ = fx->AddComponent<ParticleEffect>();
-    smoke_->lifetime = 1.6f;
-    smoke_->speed = 0.8f;
-    smoke_->spread = 0.8f;
-    smoke_->startSize = 0.5f;
-    smoke_->endSize = 2.2f;
-    smoke_->maxParticles = 80;
-    smoke_->startColor = {0.82f, 0.82f, 0.84f, 0.5f};
-    smoke_->endColor = {0.88f, 0.88f, 0.9f, 0.0f};
-    if (SceneObject* d = CreateObject("Dust", &transform())) {
-        dust_ = d->AddComponent<ParticleEffect>();
-        dust_->lifetime = 1.3f;
-        dust_->speed = 1.2f;
-        dust_->spread = 0.7f;
-        dust_->startSize = 0.6f;
-        dust_->endSize = 2.6f;
-        dust_->maxParticles = 60;
-        dust_->startColor = {0.62f, 0.52f, 0.38f, 0.55f};
-        dust_->endColor = {0.7f, 0.62f, 0.5f, 0.0f};
-        dust_->acceleration = {0, 0.2f, 0};
-    }
-    if (SceneObject* sp = CreateObject("Scrapes", &transform())) {
-        sparks_ = sp->AddComponent<ParticleEffect>();
-        sparks_->lifetime = 0.35f;
-        sparks_->speed = 5.0f;
-        sparks_->spread = 1.0f;
-        sparks_->startSize = 0.12f;
-        sparks_->endSize = 0.04f;
-        sparks_->maxParticles = 60;
-        sparks_->startColor = {1.0f, 0.85f, 0.4f, 1.0f};
-        sparks_->endColor = {1.0f, 0.35f, 0.05f, 0.0f};
-        sparks_->acceleration = {0, -9.0f, 0};
-        sparks_->drag = 0.5f;
-    }
+    // A puff effect of the car's: soft particles that rise a little, grow and fade.
+    auto puffs = [&](const char* name, float lifetime, float speed, float size, Color from, Color to) {
+        SceneObject* fx = CreateObject(name, &transform());
+        if (!fx) return static_cast<ParticleEffect*>(nullptr);
+        auto* e = fx->AddComponent<ParticleEffect>();
+        e->lifetime = lifetime;
+        e->speed = speed;
+        e->spread = 0.75f;
+        e->startSize = size;
+        e->endSize = size * 4.4f;
+        e->startColor = from;
+        e->endColor = to;
+        e->acceleration = {0, 0.3f, 0};
+        e->maxParticles = 70;
+        return e;
+    };
+    smoke_ = puffs("TyreSmoke", 1.6f, 0.8f, 0.5f, {0.82f, 0.82f, 0.84f, 0.5f}, {0.88f, 0.88f, 0.9f, 0.0f});
+    dust_ = puffs("Dust", 1.3f, 1.2f, 0.6f, {0.62f, 0.52f, 0.38f, 0.55f}, {0.7f, 0.62f, 0.5f, 0.0f});
     if (SkidMarks* marks = SkidMarks::ForScene()) {
         skids_ = marks->gameObject();
         firstWheel_ = marks->AddWheels(4);
@@ -109,6 +91,8 @@ void CarVisuals::LateUpdate() {
 void CarVisuals::Smoke(float dt) {
     VehicleSim* sim = inputs_ ? inputs_->vehicle() : nullptr;
     if (!sim || dt <= 0) return;
+    if (!sparks_)  // the damage model's sparks (made in its own Awake) also show the scrapes
+        if (Transform* t = transform().Find("Sparks")) sparks_ = t->gameObject()->GetComponent<ParticleEffect>();
     if (sim != listened_ && sparks_) {
         // Sparks where the body scrapes along a barrier (the track's hard walls grip least).
         listened_ = sim;
