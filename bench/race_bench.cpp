@@ -6,6 +6,10 @@
 // same results to the millisecond. Then the cost per car per step for 1, 6, 11 and 16 cars.
 //
 //   race_bench [--chicane PATH] [--seed N] [--laps N]
+//
+// With --rollovers N it runs instead N races on each track (or on --track NAME only), seeds N, N+1, ...,
+// with the computer driving every car, the player's too, and prints per track how often cars rolled onto
+// their side or roof per car-hour of racing and how often the player's car had to be put back on the road.
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,14 +87,52 @@ Json Results(const Json& report) {
     return out;
 }
 
+// The rollover figures: `races` races per track, 11 cars, the computer driving all of them.
+int Rollovers(int races, int laps, int seed, const std::string& only) {
+    std::printf("11 cars, %d laps, the computer drives every car, %d races per track from seed %d\n\n", laps,
+                races, seed);
+    std::printf("%-10s %6s %10s %10s %14s %14s %10s\n", "track", "races", "car-hours", "rollovers",
+                "per car-hour", "player rescues", "rescues");
+    int failed = 0;
+    for (const char* track : {"Harbour", "Canyon", "Forest", "Speedway"}) {
+        if (!only.empty() && only != track) continue;
+        int ran = 0, rollovers = 0, playerRescues = 0, rescues = 0;
+        double carSeconds = 0;
+        for (int i = 0; i < races; ++i) {
+            Json r = Race(track, 10, laps, seed + i);
+            if (r.is_null()) {
+                ++failed;
+                continue;
+            }
+            ++ran;
+            for (const Json& c : r["cars"]) {
+                carSeconds += c["totalTime"].get<double>();
+                rollovers += c.value("rollovers", 0);
+                rescues += c["rescues"].get<int>();
+                if (c["player"].get<bool>()) playerRescues += c["rescues"].get<int>();
+            }
+        }
+        const double hours = carSeconds / 3600.0;
+        std::printf("%-10s %6d %10.2f %10d %14.2f %14d %10d\n", track, ran, hours, rollovers,
+                    hours > 0 ? rollovers / hours : 0.0, playerRescues, rescues);
+        std::fflush(stdout);
+    }
+    return failed ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     g_chicane = fs::path(argv[0]).parent_path() / "chicane";
-    int seed = 1, laps = 3;
+    int seed = 1, laps = 3, rollovers = 0;
+    std::string track;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
-        if (a == "--chicane")
+        if (a == "--rollovers")
+            rollovers = std::max(1, std::atoi(argv[i + 1]));
+        else if (a == "--track")
+            track = argv[i + 1];
+        else if (a == "--chicane")
             g_chicane = argv[i + 1];
         else if (a == "--seed")
             seed = std::atoi(argv[i + 1]);
@@ -102,6 +144,7 @@ int main(int argc, char** argv) {
                      g_chicane.string().c_str());
         return 2;
     }
+    if (rollovers > 0) return Rollovers(rollovers, laps, seed, track);
 
     std::printf("11 cars, %d laps, computer drivers, seed %d; each race twice\n\n", laps, seed);
     std::printf("%-15s %8s %11s %9s %9s %7s %8s %6s %13s\n", "track", "finished", "rescues/l", "stuck s",

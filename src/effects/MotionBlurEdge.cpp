@@ -50,13 +50,17 @@ MotionBlurEdge::~MotionBlurEdge() = default;
 
 bool MotionBlurEdge::IsScreenEffect() const { return ScreenEffectSettings::BlurAllowed(); }
 
-void MotionBlurEdge::FixedUpdate() {
+void MotionBlurEdge::MeasureSpeed() {
     if (maxSpeed < 0) maxSpeed = 0;
     minSpeed = std::clamp(minSpeed, 0.0f, maxSpeed);
+    // The camera moves once per frame (after the frame's updates), so its speed is its movement over the
+    // frame's time; measured per physics step it would read the whole movement in one step and none in
+    // the others whenever the frame rate is not the physics rate.
+    const float frame = Time::deltaTime();
+    if (!(frame > 0)) return;  // paused: the picture holds, and so does the blur
     Vector3 pos = transform().position();
     Vector3 d = pos - lastPos;
-    float step = Time::fixedDeltaTime();  // always > 0: the clock refuses other step lengths
-    speed = std::fabs(Dot(transform().forward(), d)) / step;
+    speed = std::fabs(Dot(transform().forward(), d)) / frame;
     lastPos = pos;
     speedFactor =
         maxSpeed == minSpeed ? 0.0f : std::clamp((speed - minSpeed) / (maxSpeed - minSpeed), 0.0f, 1.0f);
@@ -78,6 +82,7 @@ RenderImage* MotionBlurEdge::OnRenderImageInPlace(RenderImage* source) {
 }
 
 void MotionBlurEdge::Accumulate(RenderImage* source) {
+    MeasureSpeed();
     const int wi = source->width(), hi = source->height();
     if (!accumTexture || accumTexture->width() != wi || accumTexture->height() != hi) {
         accumTexture.reset();

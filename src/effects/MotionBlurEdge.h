@@ -2,8 +2,9 @@
 // Speed edge blur on the race camera: the faster the camera moves along its view direction, the more of
 // the previous frames the picture keeps towards its edges, while the centre stays sharp.
 //
-// Every physics step the effect measures its object's speed along its own forward direction and turns it
-// into `speedFactor` (0 at `minSpeed` and below, 1 at `maxSpeed` and above). When the camera image is
+// Every rendered frame the effect measures its object's speed along its own forward direction (the
+// movement since the last frame over the frame's time, so the figure is steady at any frame rate) and
+// turns it into `speedFactor` (0 at `minSpeed` and below, 1 at `maxSpeed` and above). When the camera image is
 // rendered, the image is mixed through the shader into `accumTexture`, which is kept from frame to frame,
 // and the accumulation image is what the camera shows. Shader parameters: global keywords
 // "MOTIONBLUREDGE_NORMAL" / "MOTIONBLUREDGE_DEBUG", global "_WindowsCorrection" (W, H, 0, 0) and material
@@ -30,9 +31,9 @@ public:
     float centerOffsetY = 0.0f;    // shift of the sharp centre, in image heights (up is positive)
     float transitionCurve = 1.0f;  // exponent shaping the fall-off between the radii (1 = linear)
     bool debugView = false;        // shows the new frame's weight as a grey ramp instead of the picture
-    float speedFactor = 0.0f;      // 0 .. 1, from the last physics step
+    float speedFactor = 0.0f;      // 0 .. 1, from the last rendered frame
     float speed = 0.0f;            // last measured speed, scene units per second
-    Vector3 lastPos{};             // own position at the last physics step (starts at the origin)
+    Vector3 lastPos{};             // own position at the last rendered frame (starts at the origin)
     // The accumulation image: made at the first rendered frame and again whenever the camera image
     // changes size (starting from a copy of the current image); destroyed when the effect is disabled.
     std::unique_ptr<RenderImage> accumTexture;
@@ -40,7 +41,6 @@ public:
     MotionBlurEdge();
     ~MotionBlurEdge() override;
 
-    void FixedUpdate() override;
     // An accumulation image kept while the settings switch the blur off would show a long-gone frame at
     // the edges when the blur comes back; it is dropped here so the blur restarts from the current image.
     void LateUpdate() override;
@@ -50,6 +50,8 @@ public:
     bool IsScreenEffect() const override;
 
 private:
+    // Speed and factor from the movement since the last frame (paused frames change nothing).
+    void MeasureSpeed();
     // Mixes the new camera image into the accumulation image (made or remade at the source's size).
     void Accumulate(RenderImage* source);
     // The debug variant fills the accumulation image with its grey ramp; leaving the debug view starts

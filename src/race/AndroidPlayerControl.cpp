@@ -10,16 +10,12 @@
 #include "platform/racing/CarInputs.h"
 #include "platform/racing/RaceStats.h"
 #include "platform/render/Texture2D.h"
+#include "race/TouchLayout.h"
 
 namespace chicane {
 
 // The images are the game's own, loaded at start; nothing is set from content.
 CHICANE_COMPONENT(AndroidPlayerControl) {}
-
-Rect AndroidPlayerControl::AccelRect(int w, int h) { return {float(w - 120), float(h - 110), 100, 100}; }
-Rect AndroidPlayerControl::BrakeRect(int w, int h) { return {float(w - 250), float(h - 110), 100, 100}; }
-Rect AndroidPlayerControl::ShiftUpRect(int, int h) { return {25, float(h - 220), 100, 100}; }
-Rect AndroidPlayerControl::ShiftDownRect(int, int h) { return {25, float(h - 100), 100, 100}; }
 
 void AndroidPlayerControl::Start() {
     carInputs = GetComponent<CarInputs>();
@@ -33,14 +29,32 @@ void AndroidPlayerControl::Start() {
     pedalDwnIcon = Resources::Load<Texture2D>("Textures/ShiftPaddleDwn");
     Input::SetMultiTouchEnabled(true);
     nextActionTime = Time::time();
+    steeringButtons = TouchLayout::SteeringButtonsChosen();
 }
 
 void AndroidPlayerControl::Update() {
     CarInputs* inputs = carInputs.get();
     if (!inputs) return;
-    if (Input::touchCount() > 0) DriveFromTouches(*inputs);
-    inputs->SetSteering(Input::acceleration().x);
-    inputs->SetHandbrake(0);
+    if (Input::touchCount() > 0) {
+        DriveFromTouches(*inputs);
+        // Driving by touch lets the handbrake go; without a finger the keys' handbrake stays theirs.
+        inputs->SetHandbrake(0);
+    }
+    if (!steeringButtons) {
+        inputs->SetSteering(Input::acceleration().x);
+        return;
+    }
+    // The buttons steer while one is held and once more as the last is let go; in other frames the
+    // keyboard and the gamepad keep the steering.
+    float steer = 0;
+    for (const Touch& t : Input::touches()) {
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
+        const Vector2 p{t.position.x, float(Screen::height()) - t.position.y};
+        if (steerLeft.Contains(p)) steer -= 1;
+        if (steerRight.Contains(p)) steer += 1;
+    }
+    if (steer != 0 || steeringByButtons_) inputs->SetSteering(steer);
+    steeringByButtons_ = steer != 0;
 }
 
 void AndroidPlayerControl::DriveFromTouches(CarInputs& inputs) {
@@ -76,19 +90,22 @@ void AndroidPlayerControl::DriveFromTouches(CarInputs& inputs) {
         // Start-line gear: neutral until the start, then first gear for the first second of the race.
         // (Measured from the start: the opening flight makes every start later than a second into the
         // clock, and the gearbox does not leave neutral by itself.)
-        if (const RaceStats* stats = RaceStats::Instance()) {
-            if (!stats->canRace() && stats->raceStartTime() == 0) {
-                dt->SetWantedGear(1);
-                dt->SetGear(1);
-            } else if (stats->canRace() && Time::time() - stats->raceStartTime() < kFirstGearSeconds) {
-                dt->SetWantedGear(2);
-                dt->SetGear(2);
-            }
+        const RaceStats* stats = RaceStats::Instance();
+        if (stats && !stats->canRace() && stats->raceStartTime() == 0) {
+            dt->SetWantedGear(1);
+            dt->SetGear(1);
+        } else if (stats && stats->canRace() && Time::time() - stats->raceStartTime() < kFirstGearSeconds) {
+            dt->SetWantedGear(2);
+            dt->SetGear(2);
+        } else if (accel && dt->gear() == 1 && (!stats || stats->canRace())) {
+            // Nothing else takes an automatic gearbox out of the neutral it was held in before the start.
+            dt->SetWantedGear(2);
+            dt->SetGear(2);
         }
     }
 
     const float now = Time::time();
-    if (static_cast<double>(now - nextActionTime) > static_cast<double>(kPaddleWindow)) {
+    if (static_cast<double>(now - nextActionTime) > kPaddleWindow) {
         if (upTouched) inputs.ShiftUp();
         nextActionTime = now;
         if (downTouched) inputs.ShiftDown();
@@ -96,15 +113,21 @@ void AndroidPlayerControl::DriveFromTouches(CarInputs& inputs) {
 }
 
 void AndroidPlayerControl::OnGUI() {
-    const int w = Screen::width(), h = Screen::height();
-    r = AccelRect(w, h);
+    const TouchLayout layout = TouchLayout::For(Screen::width(), Screen::height(), steeringButtons);
+    r = layout.accel;
     GUI::DrawTexture(r, accelIcon);
-    rforward = BrakeRect(w, h);
+    rforward = layout.brake;
     GUI::DrawTexture(rforward, brakeIcon);
-    up = ShiftUpRect(w, h);
+    up = layout.shiftUp;
     GUI::DrawTexture(up, pedalUpIcon);
-    down = ShiftDownRect(w, h);
+    down = layout.shiftDown;
     GUI::DrawTexture(down, pedalDwnIcon);
+    steerLeft = layout.steerLeft;
+    steerRight = layout.steerRight;
+    if (steeringButtons) {
+        GUI::Box(steerLeft, "<");
+        GUI::Box(steerRight, ">");
+    }
 }
 
 }  // namespace chicane

@@ -11,6 +11,7 @@
 #include "platform/racing/RaceStats.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Texture2D.h"
+#include "race/TouchLayout.h"
 
 namespace chicane {
 
@@ -26,12 +27,6 @@ CHICANE_COMPONENT(CameraControll) {
     c.Field("steerHelpIconoff", &CameraControll::steerHelpIconoff);
     c.Field("steerHelpIcontrig", &CameraControll::steerHelpIcontrig);
 }
-
-Rect CameraControll::DigitalInputRect(int, int h) { return {10, float(h - 30), 100, 30}; }
-Rect CameraControll::AbsRect(int w, int h) { return {0.28f * float(w), 0.88f * float(h), 60, 60}; }
-Rect CameraControll::EscRect(int w, int h) { return {0.30f * float(w), 0.88f * float(h), 100, 100}; }
-Rect CameraControll::SteerHelpRect(int w, int h) { return {0.35f * float(w), 0.845f * float(h), 80, 80}; }
-Rect CameraControll::TclRect(int w, int h) { return {0.40f * float(w), 0.86f * float(h), 80, 80}; }
 
 namespace {
 CarInputs* CurrentCarInputs() {
@@ -94,13 +89,14 @@ void CameraControll::OnGUI() {
     if (disableGUI) return;
     CarInputs* in = CurrentCarInputs();
     if (!in) return;
-    const int w = Screen::width(), h = Screen::height();
-    in->SetDigitalInput(GUI::Toggle(DigitalInputRect(w, h), in->GetDigitalInput(), "Digital input"));
-    GUI::Label(AbsRect(w, h), AidIcon(in->absEnabled(), in->absActing(), absIcon, absIconoff, absIcontrig));
-    GUI::Label(EscRect(w, h), AidIcon(in->escEnabled(), in->escActing(), espIcon, espIconoff, espIcontrig));
-    GUI::Label(SteerHelpRect(w, h), AidIcon(in->steeringHelpEnabled(), in->steeringHelpActing(),
-                                            steerHelpIcon, steerHelpIconoff, steerHelpIcontrig));
-    GUI::Label(TclRect(w, h), AidIcon(in->tclEnabled(), in->tclActing(), tclIcon, tclIconoff, tclIcontrig));
+    // Laid out with the touch controls, so no icon covers a pedal, a paddle or another icon.
+    const TouchLayout layout = TouchLayout::Current();
+    in->SetDigitalInput(GUI::Toggle(layout.digitalInput, in->GetDigitalInput(), "Digital input"));
+    GUI::Label(layout.aids[0], AidIcon(in->absEnabled(), in->absActing(), absIcon, absIconoff, absIcontrig));
+    GUI::Label(layout.aids[1], AidIcon(in->escEnabled(), in->escActing(), espIcon, espIconoff, espIcontrig));
+    GUI::Label(layout.aids[2], AidIcon(in->steeringHelpEnabled(), in->steeringHelpActing(), steerHelpIcon,
+                                       steerHelpIconoff, steerHelpIcontrig));
+    GUI::Label(layout.aids[3], AidIcon(in->tclEnabled(), in->tclActing(), tclIcon, tclIconoff, tclIcontrig));
 }
 
 }  // namespace chicane

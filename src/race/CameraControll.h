@@ -6,7 +6,9 @@
 //   X road camera on (field of view 50) / off; T traction control; E stability control; H steering
 //   help; B (again) ABS. The aid keys invert the current car's enabled flag and need a current car.
 // An aid's icon is its enabled image, the disabled image when it is off, and the acting image whenever it
-// acts (the acting image wins).
+// acts (the acting image wins). The toggle and the icons go where TouchLayout puts them, clear of the
+// touch controls: the toggle above the shift paddles, the icons in one row (ABS, stability control,
+// steering help, traction control).
 #include <memory>
 
 #include "platform/engine/Component.h"
@@ -31,13 +33,6 @@ public:
 
     static constexpr float kFieldOfView =
         50.0f;  // degrees, set when the camera changes car or goes on the road
-
-    // Where the toggle and the icons go on a screen of that size, pixels from the top-left.
-    static Rect DigitalInputRect(int screenWidth, int screenHeight);
-    static Rect AbsRect(int screenWidth, int screenHeight);
-    static Rect EscRect(int screenWidth, int screenHeight);
-    static Rect SteerHelpRect(int screenWidth, int screenHeight);
-    static Rect TclRect(int screenWidth, int screenHeight);
 
     void Start() override;   // finds the rig and switches its road camera off
     void Update() override;  // the keys

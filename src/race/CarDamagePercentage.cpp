@@ -30,11 +30,31 @@ CHICANE_COMPONENT(CarDamagePercentage) {
 void CarDamagePercentage::Start() {
     myText = GetComponent<Text>();
     hasText = static_cast<bool>(myText);
-    if (hasText) myText->text = "0";
+    if (hasText) myText->text = NumberText(totalDamage);
     vehicleSurvivalProbability = 100;
+    // The parts' rows show their health from the first frame, not whatever the scene's texts held.
+    for (DamageDetail& part : damageDetail) ShowHealth(part);
     if (!(maxDamage > 0))
         Log::Warning("CarDamagePercentage on \"" + name() +
                      "\": maxDamage must be above 0; the percentage stays 0");
+    restart_.Subscribe(this, [this] { OnRaceRestart(); });
+}
+
+void CarDamagePercentage::ShowHealth(DamageDetail& part) {
+    part.health = 100 - part.damage;
+    if (part.health < 0) part.health = 0;
+    if (Text* t = part.textComponent.get()) t->text = NumberText(part.health);
+}
+
+void CarDamagePercentage::OnRaceRestart() {
+    totalDamage = lastTotalDamage = 0;
+    for (DamageDetail& part : damageDetail) {
+        part.damage = 0;
+        ShowHealth(part);
+    }
+    vehicleSurvivalProbability = 100;
+    if (Text* t = vehicleSurvivalProbabilityText.get()) t->text = NumberText(vehicleSurvivalProbability);
+    if (Text* t = myText.get()) t->text = NumberText(totalDamage);
 }
 
 void CarDamagePercentage::Update() {
@@ -65,9 +85,7 @@ void CarDamagePercentage::CalculatePartsDamage() {
         if (increase <= 0) increase = 0;
         const float share = k + 1 == n ? increase : Random::Range(0.0f, increase);
         part.damage += share;
-        part.health = 100 - part.damage;
-        if (part.health < 0) part.health = 0;
-        if (Text* t = part.textComponent.get()) t->text = NumberText(part.health);
+        ShowHealth(part);
         increase -= share;
     }
     vehicleSurvivalProbability = totalDamage / float(n);

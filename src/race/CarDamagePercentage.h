@@ -6,7 +6,9 @@
 // The parts only move while this object has a text element, and only when the percentage changes: each
 // change hands the increase out in a random order of the parts, a random share to each and the rest to
 // the last one, so starting from undamaged parts their damage adds up to the percentage shown. A falling
-// percentage (a repaired car) leaves the parts as they are.
+// percentage (a repaired car) leaves the parts as they are. Every part's text shows its health from the
+// first frame (100 for an undamaged car), and a restart of the race starts every figure over: no damage,
+// health 100, survival figure 100.
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Registry.h"
+#include "race/RaceRestartHook.h"
 
 namespace chicane {
 
@@ -46,6 +49,11 @@ public:
 
     void Start() override;
     void Update() override;
+
+private:
+    static void ShowHealth(DamageDetail& part);  // health from damage, and into the part's text
+    void OnRaceRestart();
+    RaceRestartHook restart_;
 };
 
 }  // namespace chicane

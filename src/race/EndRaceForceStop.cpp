@@ -31,9 +31,16 @@ void EndRaceForceStop::FixedUpdate() {
     const auto drivers = stats->allDrivers();  // disabling a controller may touch the list
     for (const Ref<DriverController>& d : drivers) {
         DriverController* car = d.get();
-        if (!car || !car->raceEnded() || !car->enabled()) continue;
+        if (!car || !car->raceEnded() || !car->enabled() || car->pullingOver()) continue;
+        CarInputs* in = car->inputs();
+        // A car handed back to the player drives on under the player's keys and pedals.
+        if (in && in->playerPiloted) continue;
+        if (car->computerDriver()) {
+            car->PullOver();  // off the racing line, out of the way of the cars still racing
+            continue;
+        }
         car->SetEnabled(false);
-        if (CarInputs* in = car->inputs()) {
+        if (in) {
             in->SetThrottle(0);
             in->SetBrake(1);
             in->SetHandbrake(1);

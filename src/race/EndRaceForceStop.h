@@ -1,8 +1,9 @@
 #pragma once
-// Brings every car that has finished to a halt: in each physics step, a finished car whose driver
-// controller is still enabled gets its controller disabled and throttle 0, brake 1, handbrake 1. The
-// controller stays disabled, so each car is handled once. At start it also writes `lapCountWidth` into
-// the race manager's road width.
+// Brings every car that has finished to a halt, out of the way of the cars still racing: in each physics
+// step, a finished computer-driven car leaves the racing line and stops at the verge (its driver pulls
+// over); a finished car without a computer driver to do that gets its controller disabled and throttle
+// 0, brake 1, handbrake 1, once. A car handed back to the player (player-piloted again) is left to the
+// player. At start it also writes `lapCountWidth` into the race manager's road width.
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 

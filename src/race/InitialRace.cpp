@@ -33,12 +33,21 @@ void InitialRace::OnGUI() {
     if (GUI::Button(kViewRect, "View") && rig) rig->NextView();
     if (GUI::Button(kCarRect, "Car") && rig) rig->NextTarget();
 
-    if (CarCameraRig::initialView() || addedComp) return;
+    if (CarCameraRig::initialView()) return;
     const RaceStats* stats = RaceStats::Instance();
-    if (DriverController* car = stats ? stats->currentCar() : nullptr) {
-        addedComp = true;
-        car->gameObject()->AddComponent<AndroidPlayerControl>();
-    }
+    DriverController* current = stats ? stats->currentCar() : nullptr;
+    if (!current) return;
+    // The player's car, also while the camera watches another one; a race without one drives the
+    // current car. A restart builds new cars, so the controls follow to whichever car lacks them.
+    DriverController* car = current;
+    for (const Ref<DriverController>& d : stats->allDrivers())
+        if (d && d->isPlayer()) {
+            car = d.get();
+            break;
+        }
+    if (car->GetComponent<AndroidPlayerControl>()) return;
+    addedComp = true;
+    car->gameObject()->AddComponent<AndroidPlayerControl>();
 }
 
 }  // namespace chicane

@@ -13,7 +13,8 @@ void KeyPressFlipCurrentCar::Update() {
     const RaceStats* stats = RaceStats::Instance();
     DriverController* car = stats ? stats->currentCar() : nullptr;
     if (!car) return;
-    if (Input::GetKey(key)) fliped = car->FlipCar();
+    // A tap can go down and up within one frame: it counts as held in that frame.
+    if (Input::GetKey(key) || Input::GetKeyDown(key)) fliped = car->FlipCar();
     if (!fliped) fliped = car->FlipCar();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Anywhere in a track scene: while `key` is held, puts the current car back on its wheels; a failed
+// Anywhere in a track scene: while `key` is held (a tap shorter than a frame included), puts the current
+// car back on its wheels; a failed
 // attempt (the car still moves too fast) is tried again in the same frame and then every frame until one
 // succeeds, even after the key is released. Without a current car it does nothing and keeps its result.
 #include <string>

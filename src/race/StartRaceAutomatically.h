@@ -1,7 +1,8 @@
 #pragma once
 // The spot where the camera's opening flight ends: the first frame the camera rig comes closer than
 // kTriggerDistance to this object, the shared initial-view flag is cleared (the racing package then counts
-// down and starts the race) and the component disables itself. A restart does not re-arm it.
+// down and starts the race). It fires once per opening flight: a full restart's new flight re-arms it, so
+// the restarted race starts too.
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 

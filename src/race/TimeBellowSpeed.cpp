@@ -15,6 +15,7 @@ CHICANE_COMPONENT(TimeBellowSpeed) { c.Field("minSpd", &TimeBellowSpeed::minSpd)
 void TimeBellowSpeed::Start() {
     myText = GetComponent<Text>();
     hasText = static_cast<bool>(myText);
+    restart_.Subscribe(this, [this] { ellapsedTime = 0; });
 }
 
 void TimeBellowSpeed::Update() {

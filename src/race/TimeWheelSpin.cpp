@@ -20,6 +20,7 @@ CHICANE_COMPONENT(TimeWheelSpin) {
 void TimeWheelSpin::Start() {
     myText = GetComponent<Text>();
     hasText = static_cast<bool>(myText);
+    restart_.Subscribe(this, [this] { ellapsedTime = 0; });
 }
 
 void TimeWheelSpin::Update() {

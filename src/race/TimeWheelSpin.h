@@ -4,6 +4,7 @@
 // time, shown in the text element on this object every frame. A car without wheels counts up every frame.
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "race/RaceRestartHook.h"
 
 namespace chicane {
 
@@ -18,8 +19,11 @@ public:
 
     float EllapsedTime() const { return ellapsedTime; }
 
-    void Start() override;
+    void Start() override;  // also: a restart of the race sets the time back to 0
     void Update() override;
+
+private:
+    RaceRestartHook restart_;
 };
 
 }  // namespace chicane

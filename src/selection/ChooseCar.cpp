@@ -9,6 +9,7 @@
 #include "platform/engine/Registry.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Time.h"
+#include "platform/gui/GUIFocus.h"
 #include "platform/gui/GUISkin.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/racing/CarInputs.h"
@@ -57,7 +58,9 @@ void ChooseCar::Start() {
     if (loadedStettings) {
         loadedStettings->playerName = "Player";
     } else {
-        WarnOnce("setup", "The selection screen found no race setup; it shows the cars but offers no race");
+        WarnOnce("setup",
+                 "The selection screen found no race setup, so it has no cars to show and no race to offer; "
+                 "put the RaceSetup in the start-up scene");
     }
     UpdateCarListSingleRace();
     ComputeWindowRects();
@@ -138,10 +141,8 @@ void ChooseCar::carSelection(int i, Quaternion rotation) {
         body->SetConstraints(kHoldHorizontal);
         body->ScaleInertiaTensor(kInertiaMultiplier);
     }
-    if (RaceSetup* setup = loadedStettings.get(); setup && !setup->carAiColors.empty()) {
-        ChangeCarColor(setup->carAiColors[0]);
-        if (!setup->selectedCarColor.empty()) setup->selectedCarColor[0] = setup->carAiColors[0];
-    }
+    if (RaceSetup* setup = loadedStettings.get(); setup && !setup->carAiColors.empty())
+        ChangeCarColor(DisplayCar::KeptColour(*setup));  // the chosen colour stays while browsing
     currentCarInputs = car->GetComponent<CarInputs>();
 }
 
@@ -193,7 +194,7 @@ void ChooseCar::Update() {
                 carChoosen = false;
                 if (team) team->isPlayerAssignedToTeam = false;
             }
-            if (Input::GetKeyUp("return")) {
+            if (ReturnReleased()) {
                 menuSelection = 1;
                 UpdateCarListForSelectedTeam();
                 carSelected = 0;
@@ -210,10 +211,11 @@ void ChooseCar::Update() {
             break;
         case 1:
             if (carChoosen) break;
+            GUIFocus::LeaveLeftRightToGame();  // left and right browse the cars here
             if (Input::GetKeyUp("left")) PreviousCar();
             if (Input::GetKeyUp("right")) NextCar();
             if (!tempObj) carSelection(carSelected, rotation);
-            if (Input::GetKeyUp("return")) ConfirmCar();
+            if (ReturnReleased()) ConfirmCar();
             if (Input::GetKeyUp("escape")) {
                 carChoosen = false;
                 if (typeOfRaceSelected == 2) {
@@ -234,6 +236,12 @@ void ChooseCar::Update() {
             break;
     }
     if (currentCarInputs) DisplayCar::Hold(*currentCarInputs);
+}
+
+bool ChooseCar::ReturnReleased() {
+    // While the focus highlight is shown, Return chooses the focused control instead (its press already
+    // did, in the GUI pass).
+    return Input::GetKeyUp("return") && !GUIFocus::shown();
 }
 
 void ChooseCar::LateUpdate() {

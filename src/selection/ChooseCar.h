@@ -111,11 +111,17 @@ public:
     void OnGUI() override;       // the windows
 
 private:
+    bool ReturnReleased();  // Return let go, and not taken by the GUI's focus
     void DrawScreen();  // the windows of the current state, with the screen's skin
     void ComputeWindowRects();
     // The picker grid of the course, team and championship windows: entry k named names[k] and pictured
     // by pictures[k] (may be null). Returns the entry whose picture was pressed, or -1.
-    static int PickerGrid(const std::vector<std::string>& names, const std::vector<Texture2D*>& pictures);
+    // The picker grid; `chosen` is drawn outlined as the chosen entry. Returns the entry pressed, or -1.
+    static int PickerGrid(const std::vector<std::string>& names, const std::vector<Texture2D*>& pictures,
+                          int chosen);
+    static float GridBottom(size_t entries);  // the first y below the grid's rows
+    static void ChosenOutline(const Rect& r);
+    std::string TeamDetails(int team) const;  // the cars and drivers of team `team`
     static void ShadowLabel(const Rect& r, std::string_view text);
     // A team's or championship's picture by store path, loaded once (null when empty or unreadable).
     Texture2D* Icon(const std::string& path);

@@ -22,6 +22,7 @@ namespace chicane {
 
 namespace {
 constexpr int kGridColumns = 5;
+constexpr Color kChosenColour{0.30f, 0.87f, 0.50f, 1};
 
 // Where an arrow button stands: its lower-right corner at fractions of the screen, kept on screen.
 Rect ArrowRect(int W, int H, Vector2 pos, Vector2 size) {
@@ -34,15 +35,27 @@ void ChooseCar::ShadowLabel(const Rect& r, std::string_view text) {
     ShadowAndOutline::DrawShadow(r, text, GUI::skin().label, Color::White(), Color::Black(), {2, 2});
 }
 
-int ChooseCar::PickerGrid(const std::vector<std::string>& names, const std::vector<Texture2D*>& pictures) {
+void ChooseCar::ChosenOutline(const Rect& r) {
+    GUI::Outline(r, kChosenColour);  // a colour apart from the focus highlight's
+}
+
+int ChooseCar::PickerGrid(const std::vector<std::string>& names, const std::vector<Texture2D*>& pictures,
+                          int chosen) {
     int picked = -1;
     for (size_t k = 0; k < names.size(); ++k) {
         const float c = float(k % kGridColumns), r = float(k / kGridColumns);
-        ShadowLabel({110 * c + 20, 145 * r + 50, 100, 35}, names[k]);
-        if (GUI::Button({110 * c + 15, 145 * r + 75, 100, 100}, k < pictures.size() ? pictures[k] : nullptr))
-            picked = static_cast<int>(k);
+        // The name stands in the 25 pixels above its picture.
+        ShadowLabel({110 * c + 20, 145 * r + 50, 100, 25}, names[k]);
+        const Rect picture{110 * c + 15, 145 * r + 75, 100, 100};
+        if (GUI::Button(picture, k < pictures.size() ? pictures[k] : nullptr)) picked = static_cast<int>(k);
+        if (static_cast<int>(k) == (picked >= 0 ? picked : chosen)) ChosenOutline(picture);
     }
     return picked;
+}
+
+float ChooseCar::GridBottom(size_t entries) {
+    const size_t rows = (entries + kGridColumns - 1) / kGridColumns;
+    return 145.0f * float(rows) + 50;
 }
 
 Texture2D* ChooseCar::Icon(const std::string& path) {
@@ -140,17 +153,21 @@ void ChooseCar::ColorSelectionWindow(int) {
         std::fill(swatchPixels_.begin(), swatchPixels_.end(), colour);
         texture->SetPixels32(swatchPixels_);
         texture->Apply();
-        if (GUI::Button({35.0f * float(i) + 10, 55, 35, 35}, texture.get())) {
+        const Rect swatch{35.0f * float(i) + 10, 55, 35, 35};
+        if (GUI::Button(swatch, texture.get())) {
             ChangeCarColor(colour);
             if (!setup.selectedCarColor.empty()) setup.selectedCarColor[0] = colour;
         }
+        if (!setup.selectedCarColor.empty() && setup.selectedCarColor[0] == colour)
+            ChosenOutline(swatch);
     }
     GUI::DragWindow();
 }
 
 void ChooseCar::RaceSettingsWindow(int) {
     RaceSetup& setup = *loadedStettings;
-    ShadowLabel({15, 80, 130, 35}, "No. Opponents");
+    // Rows of 30 pixels with a few pixels between them; the window is 300 by 300.
+    ShadowLabel({15, 80, 120, 35}, "No. Opponents");
     if (GUI::Button({190, 80, 30, 30}, "-")) --setup.numberOfAiCars;
     if (GUI::Button({230, 80, 30, 30}, "+")) ++setup.numberOfAiCars;
     setup.numberOfAiCars = std::clamp(setup.numberOfAiCars, 1, 10);
@@ -162,22 +179,21 @@ void ChooseCar::RaceSettingsWindow(int) {
     setup.laps = std::clamp(setup.laps, 2, 100);
     ShadowLabel({140, 120, 25, 35}, std::to_string(setup.laps));
 
-    ShadowLabel({15, 175, 100, 35}, "Name:");
-    setup.playerName = GUI::TextField({80, 175, 150, 40}, setup.playerName);
-    ShadowLabel({15, 200, 100, 35}, "Auto-Shifting");
-    setup.automaticGearShifting = GUI::Toggle({100, 210, 100, 35}, setup.automaticGearShifting, "");
-    ShadowLabel({15, 225, 250, 100},
-                "Press Enter To Select Current Car \nUse arrows keys to \n  change cars");
+    ShadowLabel({15, 160, 60, 30}, "Name:");
+    setup.playerName = GUI::TextField({80, 160, 180, 30}, setup.playerName);
+    ShadowLabel({15, 196, 120, 28}, "Auto-Shifting");
+    setup.automaticGearShifting = GUI::Toggle({140, 196, 40, 28}, setup.automaticGearShifting, "");
     // The race option that keeps the player's throttle down (the touch-free way to drive).
-    ShadowLabel({15, 262, 120, 35}, "Auto-Throttle");
-    AutoThrottleOption::SetOn(GUI::Toggle({130, 272, 100, 35}, AutoThrottleOption::IsOn(), ""));
+    ShadowLabel({15, 228, 120, 28}, "Auto-Throttle");
+    AutoThrottleOption::SetOn(GUI::Toggle({140, 228, 40, 28}, AutoThrottleOption::IsOn(), ""));
+    ShadowLabel({15, 258, 270, 34}, "Press Enter To Select Current Car \nUse arrow keys to change cars");
     GUI::DragWindow();
 }
 
 void ChooseCar::GraphicsQualityWindow(int) {
     if (GUI::Button({15, 50, 30, 30}, "+")) QualitySettings::IncreaseLevel(true);
     if (GUI::Button({15, 80, 30, 30}, "-")) QualitySettings::DecreaseLevel(true);
-    ShadowLabel({60, 50, 150, 250}, "Current Setting: \n" + QualitySettings::CurrentName());
+    ShadowLabel({60, 50, 130, 60}, "Current Setting: \n" + QualitySettings::CurrentName());
     GUI::DragWindow();
 }
 
@@ -192,16 +208,33 @@ void ChooseCar::TrackChooseWindow(int) {
         names.push_back(k < trackNamesForUI.size() ? trackNamesForUI[k] : trackNames[k]);
         pictures.push_back(k < trackImages.size() ? trackImages[k].get() : nullptr);
     }
-    if (int picked = PickerGrid(names, pictures); picked >= 0) trackIndex = picked;
+    if (int picked = PickerGrid(names, pictures, trackIndex); picked >= 0) trackIndex = picked;
     if (trackIndex < 0 || trackIndex >= static_cast<int>(trackNames.size())) {
         WarnOnce("no course", "The selection screen has no courses to race");
-        ShadowLabel({15, 450, 300, 50}, "Current Course: ");
+        ShadowLabel({15, 450, 200, 50}, "Current Course: ");
     } else {
         loadedStettings->trackToRace = trackNames[static_cast<size_t>(trackIndex)];
-        ShadowLabel({15, 450, 300, 50}, "Current Course: " + names[static_cast<size_t>(trackIndex)]);
+        ShadowLabel({15, 450, 200, 50}, "Current Course: " + names[static_cast<size_t>(trackIndex)]);
         if (GUI::Button({225, 450, 150, 35}, "Race!")) LoadLevel();
     }
     GUI::DragWindow();
+}
+
+std::string ChooseCar::TeamDetails(int index) const {
+    const ChampionShipSystem::ChampionShipTeam& team = champSystem->championshipTeams[size_t(index)];
+    std::string cars;
+    auto add = [](std::string& list, const std::string& name) { list += (list.empty() ? "" : ", ") + name; };
+    for (const auto& t : team.teamCars.carsArray)
+        if (t) add(cars, t->name());
+    for (const auto& group : team.teamCars.teamCars) {
+        if (!group || !group->enabledForPlayers) continue;
+        for (const std::string& path : group->preloadedCarsPath) add(cars, path.substr(path.find_last_of("\\/") + 1));
+    }
+    std::string drivers;
+    for (int i : team.teamDrivers)
+        if (i >= 0 && i < static_cast<int>(champSystem->championShipDrivers.size()))
+            if (const auto& d = champSystem->championShipDrivers[size_t(i)].AIcarsDrivers) add(drivers, d->driverName);
+    return "Cars: " + cars + "\nDrivers: " + drivers;
 }
 
 void ChooseCar::TeamSelectionWindow(int) {
@@ -224,10 +257,11 @@ void ChooseCar::TeamSelectionWindow(int) {
         names.push_back(team.teamName);
         pictures.push_back(Icon(team.icon));
     }
-    if (int picked = PickerGrid(names, pictures); picked >= 0) teamSelectedByPlayer = picked;
+    if (int picked = PickerGrid(names, pictures, teamSelectedByPlayer); picked >= 0) teamSelectedByPlayer = picked;
     if (teams.empty()) WarnOnce("no teams", "The championship system has no teams to choose from");
     const bool shown = teamSelectedByPlayer >= 0 && teamSelectedByPlayer < static_cast<int>(teams.size());
-    ShadowLabel({25, 450, 300, 50},
+    if (shown) ShadowLabel({25, GridBottom(teams.size()) + 5, 550, 60}, TeamDetails(teamSelectedByPlayer));
+    ShadowLabel({25, 450, 195, 50},
                 "Current Team: " +
                     (shown ? teams[static_cast<size_t>(teamSelectedByPlayer)].teamName : std::string()));
     GUI::DragWindow();
@@ -242,11 +276,17 @@ void ChooseCar::ChampionshipSelectionWindow(int) {
         names.push_back(champ ? champ->ChampionShipName : std::string());
         pictures.push_back(champ ? Icon(champ->icon) : nullptr);
     }
-    if (int picked = PickerGrid(names, pictures); picked >= 0) championshipIndex = picked;
+    if (int picked = PickerGrid(names, pictures, championshipIndex); picked >= 0) championshipIndex = picked;
     const bool valid = championshipIndex >= 0 && championshipIndex < static_cast<int>(champs.size()) &&
                        champs[static_cast<size_t>(championshipIndex)];
+    if (valid) {
+        std::string tracks = "Tracks:";
+        for (const auto& t : champs[size_t(championshipIndex)]->championshipTracks)
+            tracks += (tracks.size() > 7 ? ", " : " ") + t.name + " (" + std::to_string(t.laps) + " laps)";
+        ShadowLabel({25, GridBottom(champs.size()) + 5, 550, 60}, tracks);
+    }
     ShadowLabel(
-        {25, 430, 300, 50},
+        {25, 430, 195, 50},
         "Current Championship: " + (valid ? names[static_cast<size_t>(championshipIndex)] : std::string()));
     if (valid) {
         if (GUI::Button({225, 450, 150, 35}, "Race!")) {

@@ -1,5 +1,7 @@
 #include "selection/DisplayCar.h"
 
+#include <algorithm>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
@@ -7,6 +9,7 @@
 #include "platform/racing/CarInputs.h"
 #include "platform/racing/CarVisuals.h"
 #include "platform/racing/DriverController.h"
+#include "platform/racing/RaceSetup.h"
 #include "platform/racing/WaypointNavigator.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -56,6 +59,16 @@ void DisplayCar::Hold(CarInputs& inputs) {
 
 void DisplayCar::LightBrakes(CarInputs& inputs) {
     if (CarVisuals* visuals = inputs.visuals()) visuals->SetBrakeLight(1.0f);
+}
+
+Color32 DisplayCar::KeptColour(RaceSetup& setup) {
+    const auto& palette = setup.carAiColors;
+    Color32 colour = palette[0];
+    if (!setup.selectedCarColor.empty() &&
+        std::find(palette.begin(), palette.end(), setup.selectedCarColor[0]) != palette.end())
+        colour = setup.selectedCarColor[0];
+    if (!setup.selectedCarColor.empty()) setup.selectedCarColor[0] = colour;
+    return colour;
 }
 
 std::string DisplayCar::TemplateName(std::string objectName) {

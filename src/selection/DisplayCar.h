@@ -12,6 +12,7 @@
 namespace chicane {
 
 class CarInputs;
+class RaceSetup;
 class SceneObject;
 class Template;
 
@@ -34,6 +35,10 @@ public:
     static void Hold(CarInputs& inputs);
     // Brake lights at full brake.
     static void LightBrakes(CarInputs& inputs);
+    // The colour a newly shown car takes: the one the player chose (selectedCarColor[0]) while it is one
+    // of the palette's (carAiColors), else the palette's first, which then becomes the chosen one. The
+    // palette must not be empty.
+    static Color32 KeptColour(RaceSetup& setup);
     // The template name of a car copy: its object's name with every "(Clone)" removed.
     static std::string TemplateName(std::string objectName);
 };

@@ -110,10 +110,8 @@ void GarageCarSelectionManager::CarSelection(int i) {
         body->SetConstraints(kHoldHorizontal);
         body->ScaleInertiaTensor(kInertiaMultiplier);
     }
-    if (RaceSetup* setup = RaceSetup::Instance(); setup && !setup->carAiColors.empty()) {
-        ChangeCarColor(setup->carAiColors[0]);
-        if (!setup->selectedCarColor.empty()) setup->selectedCarColor[0] = setup->carAiColors[0];
-    }
+    if (RaceSetup* setup = RaceSetup::Instance(); setup && !setup->carAiColors.empty())
+        ChangeCarColor(DisplayCar::KeptColour(*setup));  // the chosen colour stays while browsing
     currentCarInputs = car->GetComponent<CarInputs>();
 }
 
@@ -145,7 +143,11 @@ void GarageCarSelectionManager::SetSelectedCar() {
 }
 
 void GarageCarSelectionManager::SetControlInput(int selected) {
-    if (RaceSetup* setup = RaceSetup::Instance()) setup->controlAsigments.mobileControlSelected = selected;
+    RaceSetup* setup = RaceSetup::Instance();
+    if (!setup) return;
+    setup->controlAsigments.mobileControlSelected = selected;
+    // The choice is the player's setting: kept for the next run at once, as the garage has no save button.
+    if (MenuManager* menu = MenuManager::Instance()) menu->SaveSettings();
 }
 
 void GarageCarSelectionManager::LoadSelectedTrack() {

@@ -43,8 +43,8 @@ public:
     // The race setup's selectedCar becomes the name of tempCars[carSelected] (nothing when that entry is
     // empty or missing).
     void SetSelectedCar();
-    // The race setup's touch-control scheme becomes `selected` (stored as "Control" when the settings are
-    // saved).
+    // The race setup's touch-control scheme becomes `selected` (0 tilt, 1 steering buttons), and the
+    // settings manager saves the settings, so the scheme is stored as "Control" at once.
     void SetControlInput(int selected);
     // Rebuilds the list from the player's championship team (the settings manager's
     // teamSelectedByPlayer) and shows its first car. Without a championship system or settings manager,

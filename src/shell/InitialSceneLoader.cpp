@@ -43,7 +43,14 @@ void InitialSceneLoader::Start() {
 }
 
 void InitialSceneLoader::Update() {
-    if (Time::time() - (logoDisplayTime + 2 * fadeTime) > 0) LoadScene(nextSceneName);
+    if (Time::time() - (logoDisplayTime + 2 * fadeTime) > 0 || SkipAsked()) LoadScene(nextSceneName);
+}
+
+bool InitialSceneLoader::SkipAsked() {
+    if (Input::anyKeyDown() || Input::GetMouseButtonDown(0) || Input::GetMouseButtonDown(1)) return true;
+    for (const Touch& t : Input::touches())
+        if (t.phase == TouchPhase::Began) return true;
+    return false;
 }
 
 void InitialSceneLoader::OnGUI() {

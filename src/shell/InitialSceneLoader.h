@@ -2,7 +2,8 @@
 // The start-up screen: a logo on a plain background that fades in, holds, fades out, and then the next
 // scene (the car selection scene by default) is loaded. The sequence is a pure function of the game clock
 // (scaled seconds since the game started), so with the defaults the logo fades in over 0..1.5 s, holds to
-// 9.5 s, fades out to 11 s, and the next scene is requested on the first frame after 11 s.
+// 9.5 s, fades out to 11 s, and the next scene is requested on the first frame after 11 s. A key, a
+// gamepad button, a click or a touch skips it: the next scene is requested in that frame.
 #include <memory>
 #include <string>
 
@@ -30,6 +31,8 @@ public:
 
     void Start() override;
     void Update() override;
+    // A key or button went down, or a click or a touch began, in this frame.
+    static bool SkipAsked();
     void OnGUI() override;
 };
 

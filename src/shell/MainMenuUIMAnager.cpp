@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
 #include "platform/ui/Slider.h"
 #include "shell/MenuManager.h"
@@ -46,11 +47,17 @@ void MainMenuUIMAnager::Awake() {
 }
 
 void MainMenuUIMAnager::SetFXVolume(float volume) {
-    if (MenuManager* m = Manager()) m->SetFXVolume(volume);
+    if (MenuManager* m = Manager()) {
+        m->SetFXVolume(volume);
+        Prefs::SetFloat(MenuManager::kFXVolumeKey, m->FXVolume());
+    }
 }
 
 void MainMenuUIMAnager::SetMusicVolume(float volume) {
-    if (MenuManager* m = Manager()) m->SetMusicVolume(volume);
+    if (MenuManager* m = Manager()) {
+        m->SetMusicVolume(volume);
+        Prefs::SetFloat(MenuManager::kMusicVolumeKey, m->MusicVolume());
+    }
 }
 
 void MainMenuUIMAnager::UpdateSlidersValues() {
@@ -74,7 +81,10 @@ void MainMenuUIMAnager::GoToCarSelectionScene() {
 }
 
 void MainMenuUIMAnager::SetPlayerName(const std::string& playerName) {
-    if (MenuManager* m = Manager()) m->SetPlayerName(playerName);
+    if (MenuManager* m = Manager()) {
+        m->SetPlayerName(playerName);
+        Prefs::SetString(MenuManager::kPlayerNameKey, m->GetCurrentPlayerName());
+    }
 }
 
 std::string MainMenuUIMAnager::GetCurrentPlayerName() const {

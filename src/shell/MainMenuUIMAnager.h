@@ -2,7 +2,8 @@
 // The main menu's binding surface: the targets of the menu scene's retained-UI controls. Every operation
 // forwards to the settings manager (MenuManager::Instance(), which may have come from an earlier scene)
 // and does nothing when there is none (the first time, with one log line). At creation it hands its two
-// volume sliders to the manager and has them show the current volumes.
+// volume sliders to the manager and has them show the current volumes. The name and the volumes are
+// stored as soon as they change (Save stores every setting again).
 #include <string>
 
 #include "platform/engine/Component.h"

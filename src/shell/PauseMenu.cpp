@@ -7,6 +7,10 @@
 #include "platform/engine/Time.h"
 #include "platform/gui/Font.h"
 #include "platform/gui/GUI.h"
+#include "platform/gui/GUIFocus.h"
+#include "platform/racing/GridPlacer.h"
+#include "platform/render/Texture2D.h"
+#include "shell/ControlsScreen.h"
 #include "platform/render/QualitySettings.h"
 #include "shell/InGameUIManager.h"
 
@@ -29,24 +33,50 @@ Rect PauseMenu::QuitRect(int w, int h) { return {float(w / 2 - 100), float(h / 2
 Rect PauseMenu::QualityLevelRect(int w, int h, int level) {
     return {float(w / 2 + 150), float(h / 2 + 50 * level), 250, 50};
 }
+Rect PauseMenu::ResumeRect(int w, int h) { return {float(w / 2 - 100), float(h / 2 + 110), 120, 44}; }
+Rect PauseMenu::RestartRect(int w, int h) { return {float(w / 2 + 30), float(h / 2 + 110), 120, 44}; }
+Rect PauseMenu::ControlsRect(int w, int h) { return {float(w / 2 - 100), float(h / 2 + 162), 250, 40}; }
+
+void PauseMenu::Awake() {
+    controls_ = GetComponent<ControlsScreen>();
+    if (!controls_) controls_ = gameObject()->AddComponent<ControlsScreen>();
+}
 
 void PauseMenu::Start() {
     pauseEnabled = false;
     Time::SetTimeScale(1);
     AudioSystem::SetMasterVolume(1);
+    dim_ = std::make_shared<Texture2D>(1, 1);
+    dim_->SetPixel(0, 0, Color::White());
+    dim_->Apply();
+}
+
+void PauseMenu::Resume() {
+    pauseEnabled = false;
+    Time::SetTimeScale(1);
+    AudioSystem::SetMasterVolume(1);
+    if (ControlsScreen* c = controls_.get()) c->Close();
+}
+
+void PauseMenu::Pause() {
+    pauseEnabled = true;
+    AudioSystem::SetMasterVolume(0);
+    Time::SetTimeScale(0);
+    focusResume_ = true;
 }
 
 void PauseMenu::Update() {
-    if (!Input::GetKeyDown("escape")) return;
-    if (pauseEnabled) {
-        pauseEnabled = false;
-        Time::SetTimeScale(1);
-        AudioSystem::SetMasterVolume(1);
-    } else {
-        pauseEnabled = true;
-        AudioSystem::SetMasterVolume(0);
-        Time::SetTimeScale(0);
+    // Another window taking the focus pauses the race as Escape would; it never resumes it.
+    if (Application::lostFocus() && !pauseEnabled) {
+        Pause();
+        return;
     }
+    if (!Input::GetKeyDown("escape")) return;
+    if (ControlsScreen* c = controls_.get(); c && c->tookEscape()) return;  // it closes the controls first
+    if (pauseEnabled)
+        Resume();
+    else
+        Pause();
 }
 
 void PauseMenu::OnGUI() {
@@ -56,18 +86,51 @@ void PauseMenu::OnGUI() {
     skin.button.fontSize = fontSize;
     if (!pauseEnabled) return;
 
+    // A clear window over the whole screen, so the dim and the menu lie over everything else the race
+    // draws (the touch controls, the metrics, the in-race buttons) and take its clicks.
     const int w = Screen::width(), h = Screen::height();
+    static const GUIStyle clear = [] {
+        GUIStyle s;
+        s.padding = {0, 0, 0, 0};
+        return s;
+    }();
+    GUI::Window(kWindowId, Rect{0, 0, float(w), float(h)}, [this, w, h](int) { DrawMenu(w, h); }, "", clear);
+}
+
+void PauseMenu::DrawMenu(int w, int h) {
+    const Color tint = GUI::color;
+    GUI::color = Color{0, 0, 0, 0.55f} * tint;
+    GUI::DrawTexture(Rect{0, 0, float(w), float(h)}, dim_);
+    GUI::color = tint;
+    if (ControlsScreen* c = controls_.get(); c && c->isOpen()) return;  // the controls stand alone
+
+    GUIFocus::BeginModal();
     GUI::Box(BoxRect(w, h), "Pause Menu");
     if (GUI::Button(MainMenuRect(w, h), "Main Menu")) InGameUIManager::LeaveRace(mainMenuSceneName);
     if (GUI::Button(GraphicsQualityRect(w, h), "Change Graphics Quality"))
         showGraphicsDropDown = !showGraphicsDropDown;
     if (showGraphicsDropDown) {
-        for (int level = 0; level < QualitySettings::kLevelCount; ++level)
+        for (int level = 0; level < QualitySettings::kLevelCount; ++level) {
             if (GUI::Button(QualityLevelRect(w, h, level), kQualityLabels[level]))
                 QualitySettings::SetQualityLevel(level);
+            if (level == QualitySettings::GetQualityLevel())
+                GUI::Outline(QualityLevelRect(w, h, level), Color{0.30f, 0.87f, 0.50f, 1});
+        }
         if (Input::GetKeyDown("escape")) showGraphicsDropDown = false;
     }
     if (GUI::Button(QuitRect(w, h), "Quit Game")) Application::Quit();
+    if (focusResume_) {
+        focusResume_ = false;
+        GUIFocus::FocusNext();
+    }
+    if (GUI::Button(ResumeRect(w, h), "Resume")) Resume();
+    if (GridPlacer* grid = FindObjectOfType<GridPlacer>(); grid && GUI::Button(RestartRect(w, h), "Restart")) {
+        Resume();
+        grid->RestartRace();
+    }
+    if (GUI::Button(ControlsRect(w, h), "Controls"))
+        if (ControlsScreen* c = controls_.get()) c->Open();
+    GUIFocus::EndModal();
 }
 
 }  // namespace chicane

@@ -1,8 +1,10 @@
-// The speed edge blur through the real engine, headless: speed measured per physics step, the values
+// The speed edge blur through the real engine, headless: speed measured per frame, the values
 // handed to the shader, the clamps written back, and the accumulation image's life.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "EffectScene.h"
 #include "platform/engine/Log.h"
@@ -80,6 +82,26 @@ TEST_F(MotionBlurEdgeTest, TheFirstStepMeasuresFromTheOriginThenSettles) {
     cam.Step();
     EXPECT_EQ(cam.blur->speed, 0.0f);
     EXPECT_EQ(cam.blur->speedFactor, 0.0f);
+}
+
+TEST_F(MotionBlurEdgeTest, AtASteadySpeedTheBlurIsSteadyAtEveryFrameRate) {
+    // The camera moves once per frame, as the race camera does; the physics step stays 0.02 s.
+    for (int fps : {20, 30, 50, 60, 144}) {
+        SCOPED_TRACE(std::to_string(fps) + " fps");
+        const float dt = 1.0f / float(fps);
+        Vector3 pos{0, 1, 0};
+        float least = 1, most = 0;
+        for (int frame = 0; frame < fps; ++frame) {
+            pos.z += 40.0f * dt;
+            cam.camera().SetPosition(pos);
+            cam.world.Step(1, dt);
+            if (frame < 2) continue;  // from where the last rate left the camera
+            least = std::min(least, cam.blur->speedFactor);
+            most = std::max(most, cam.blur->speedFactor);
+        }
+        EXPECT_NEAR(least, 0.6f, 1e-3f);
+        EXPECT_NEAR(most, 0.6f, 1e-3f);
+    }
 }
 
 TEST_F(MotionBlurEdgeTest, OutOfRangeSettingsAreCorrectedInPlace) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/Input.h"
+#include "platform/engine/Time.h"
 #include "platform/gui/GuiSystem.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/racing/CarDrivetrain.h"
@@ -9,6 +10,7 @@
 #include "platform/render/Texture2D.h"
 #include "race/AndroidPlayerControl.h"
 #include "race/RaceTestSupport.h"
+#include "race/TouchLayout.h"
 
 namespace chicane::testing {
 namespace {
@@ -18,9 +20,12 @@ struct TouchCar {
     TestWorld world;
     CarParts car;
     AndroidPlayerControl* touch = nullptr;
-    explicit TouchCar(float dt = 1.0f / 60) : dt_(dt) {
-        EXPECT_TRUE(world.Load(Scene(
-            {Ground(), Stats(), Car("Car", {}, json::array({{{"class", "AndroidPlayerControl"}}}), false)})));
+    explicit TouchCar(float dt = 1.0f / 60, int scheme = TouchLayout::kTiltScheme) : dt_(dt) {
+        json setup = {{"name", "Setup"},
+                      {"components", json::array({{{"class", "RaceSetup"},
+                                                   {"controlAsigments", {{"mobileControlSelected", scheme}}}}})}};
+        EXPECT_TRUE(world.Load(Scene({Ground(), Stats(), setup,
+                                      Car("Car", {}, json::array({{{"class", "AndroidPlayerControl"}}}), false)})));
         car = PartsOf(world, "/Car");
         touch = world.Get<AndroidPlayerControl>("/Car");
         Step();  // Start and the first GUI pass: the rectangles exist from now on
@@ -106,7 +111,7 @@ TEST(AndroidPlayerControl, ATouchCountsOnARectanglesLeftAndTopEdgesButNotOnItsRi
     }
 }
 
-TEST(AndroidPlayerControl, WithNoFingerOnlySteeringAndTheHandbrakeAreSent) {
+TEST(AndroidPlayerControl, WithNoFingerOnlyTheTiltSteeringIsSentAndTheHandbrakeKeyHolds) {
     TouchCar t;
     t.car.inputs->SetThrottle(0.5f);
     t.car.inputs->SetBrake(0.25f);
@@ -116,10 +121,13 @@ TEST(AndroidPlayerControl, WithNoFingerOnlySteeringAndTheHandbrakeAreSent) {
     t.Step();
     EXPECT_EQ(t.car.inputs->throttleInput(), 0.5f);
     EXPECT_EQ(t.car.inputs->brakeInput(), 0.25f);
-    EXPECT_EQ(t.car.inputs->handbrakeInput(), 0.0f);
+    EXPECT_EQ(t.car.inputs->handbrakeInput(), 1.0f) << "the handbrake key's, not the touch controls'";
     EXPECT_FLOAT_EQ(t.car.inputs->steeringInput(), 0.4f);
     EXPECT_EQ(t.car.drivetrain->gear(), gear);
     EXPECT_EQ(t.car.drivetrain->wantedGear(), wanted);
+    // A finger on the screen drives by touch, and touch driving lets the handbrake go.
+    t.Touch({{640, 100}});
+    EXPECT_EQ(t.car.inputs->handbrakeInput(), 0.0f);
 }
 
 TEST(AndroidPlayerControl, LiftingTheFingerLetsThePedalGo) {
@@ -220,6 +228,72 @@ TEST(AndroidPlayerControl, AnAutomaticCarIsHeldInNeutralBeforeTheStartAndPutInFi
     t.world.StepSeconds(1.1f);
     t.Touch({Center(t.touch->rforward)});
     EXPECT_EQ(t.car.drivetrain->wantedGear(), 0);
+}
+
+TEST(AndroidPlayerControl, AfterTheStartTheAcceleratorTakesAnAutomaticGearboxOutOfTheNeutralHeldAtTheLine) {
+    TouchCar t;
+    t.Touch({Center(t.touch->rforward)});  // before the start: held in neutral
+    t.Lift({Center(t.touch->rforward)});
+    ASSERT_EQ(t.car.drivetrain->gear(), 1);
+    t.StartRace();  // the first second of the race is over
+    ASSERT_EQ(t.car.drivetrain->gear(), 1) << "nothing else leaves neutral";
+    t.Touch({Center(t.touch->r)});
+    EXPECT_EQ(t.car.drivetrain->gear(), 2);
+    EXPECT_EQ(t.car.drivetrain->wantedGear(), 2);
+    // The brake alone leaves it where it is (at a standstill it asks for reverse, as ever).
+    t.Lift({Center(t.touch->r)});
+    t.car.drivetrain->SetGear(1);
+    t.car.drivetrain->SetWantedGear(1);
+    t.Touch({Center(t.touch->rforward)});
+    EXPECT_NE(t.car.drivetrain->gear(), 2);
+}
+
+TEST(AndroidPlayerControl, APaddleActsWhenExactlyThePaddleWindowHasPassed) {
+    TouchCar t;
+    t.car.drivetrain->SetAutomatic(false);
+    const int first = t.car.drivetrain->wantedGear();
+    // The clock of the next frame, and a window that started 0.3 s (as a float difference) before it.
+    const float next = static_cast<float>(Time::state().time + double(1.0f / 60));
+    t.touch->nextActionTime = next - 0.3f;
+    ASSERT_EQ(next - t.touch->nextActionTime, 0.3f);
+    t.Touch({Center(t.touch->up)});
+    EXPECT_EQ(t.car.drivetrain->wantedGear(), first + 1);
+}
+
+TEST(AndroidPlayerControl, TheSteeringButtonsSchemeSteersByButtonsAndLeavesOtherFramesToTheKeys) {
+    TouchCar t(1.0f / 60, TouchLayout::kSteeringButtonsScheme);
+    ASSERT_TRUE(t.touch->steeringButtons);
+    const TouchLayout layout = TouchLayout::For(1280, 720, true);
+    EXPECT_EQ(t.touch->steerLeft, layout.steerLeft);
+    EXPECT_EQ(t.touch->steerRight, layout.steerRight);
+    ASSERT_GT(t.touch->steerLeft.width, 0.0f);
+
+    Input::SetAcceleration({0.7f, 0, 0});  // tilt is not this scheme's
+    t.car.inputs->SetSteering(-0.25f);     // as the keyboard would
+    t.Step();
+    EXPECT_FLOAT_EQ(t.car.inputs->steeringInput(), -0.25f);
+
+    struct Case {
+        std::vector<Vector2> fingers;
+        float steering;
+    } cases[] = {{{Center(t.touch->steerLeft)}, -1.0f},
+                 {{Center(t.touch->steerRight)}, 1.0f},
+                 {{Center(t.touch->steerLeft), Center(t.touch->steerRight)}, 0.0f},
+                 {{Center(t.touch->steerRight), Center(t.touch->r)}, 1.0f}};
+    for (const Case& c : cases) {
+        int finger = 0;
+        for (Vector2 p : c.fingers) TouchGui(t.world, finger++, p);
+        t.Step();
+        EXPECT_FLOAT_EQ(t.car.inputs->steeringInput(), c.steering);
+        finger = 0;
+        for (Vector2 p : c.fingers) ReleaseGui(t.world, finger++, p);
+        t.Step();
+    }
+    // Let go, the wheel comes back to straight, and then the keys steer again.
+    EXPECT_FLOAT_EQ(t.car.inputs->steeringInput(), 0.0f);
+    t.car.inputs->SetSteering(0.5f);
+    t.Step(2);
+    EXPECT_FLOAT_EQ(t.car.inputs->steeringInput(), 0.5f);
 }
 
 TEST(AndroidPlayerControl, AManualGearboxIsNeverForcedAtTheLine) {

@@ -9,6 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Texture2D.h"
 #include "race/CameraControll.h"
+#include "race/TouchLayout.h"
 #include "race/RaceTestSupport.h"
 #include "support/GuiDriver.h"
 
@@ -155,21 +156,18 @@ TEST(CameraControll, ShownIconsPickEnabledDisabledOrActingImagesAtTheirPlaces) {
 
     const GuiDrawRecord* toggle = r.gui.Find(GuiDrawKind::Toggle, "Digital input");
     ASSERT_NE(toggle, nullptr);
-    EXPECT_EQ(toggle->rect, (Rect{10, 690, 100, 30}));
+    const TouchLayout layout = TouchLayout::For(1280, 720, false);
+    EXPECT_EQ(toggle->rect, layout.digitalInput);
     std::vector<const GuiDrawRecord*> labels;
     for (const auto& rec : r.gui.DrawLog())
         if (rec.kind == GuiDrawKind::Label) labels.push_back(&rec);
     ASSERT_EQ(labels.size(), 4u);
-    const float w = 1280, h = 720;
-    const Rect rects[] = {{0.28f * w, 0.88f * h, 60, 60},
-                          {0.30f * w, 0.88f * h, 100, 100},
-                          {0.35f * w, 0.845f * h, 80, 80},
-                          {0.40f * w, 0.86f * h, 80, 80}};
+    const auto& rects = layout.aids;
     const Texture* images[] = {r.controls->absIcon.get(), r.controls->espIconoff.get(),
                                r.controls->steerHelpIcontrig.get(), r.controls->tclIcontrig.get()};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(labels[size_t(i)]->rect, rects[i]);
+        EXPECT_EQ(labels[size_t(i)]->rect, rects[size_t(i)]);
         ASSERT_NE(images[i], nullptr);
         EXPECT_EQ(labels[size_t(i)]->texture, images[i]);
     }
@@ -178,9 +176,9 @@ TEST(CameraControll, ShownIconsPickEnabledDisabledOrActingImagesAtTheirPlaces) {
 TEST(CameraControll, TheDigitalInputToggleWritesTheCurrentCarsSetting) {
     CameraRace r(json{{"disableGUI", false}});
     ASSERT_FALSE(r.rival->inputs()->GetDigitalInput());
-    r.gui.ClickRect(CameraControll::DigitalInputRect(1280, 720));
+    r.gui.ClickRect(TouchLayout::For(1280, 720, false).digitalInput);
     EXPECT_TRUE(r.rival->inputs()->GetDigitalInput());
-    r.gui.ClickRect(CameraControll::DigitalInputRect(1280, 720));
+    r.gui.ClickRect(TouchLayout::For(1280, 720, false).digitalInput);
     EXPECT_FALSE(r.rival->inputs()->GetDigitalInput());
 }
 

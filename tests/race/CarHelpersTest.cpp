@@ -164,6 +164,16 @@ TEST(KeyPressFlipCurrentCar, FlipsInEveryFrameTheKeyIsHeldNotOnlyWhenItGoesDown)
     EXPECT_FALSE(r.upright());
 }
 
+TEST(KeyPressFlipCurrentCar, ATapThatGoesDownAndUpWithinOneFrameFlips) {
+    FlipRace r;
+    r.world.Step();
+    ASSERT_FALSE(r.upright());
+    r.world.PressKey("f");
+    r.world.ReleaseKey("f");  // both before the next frame: never seen as held
+    r.world.Step(2);
+    EXPECT_TRUE(r.upright());
+}
+
 TEST(KeyPressFlipCurrentCar, WithoutACurrentCarNothingHappensAndTheLastResultStays) {
     FlipRace r;
     r.world.Step();

@@ -101,7 +101,7 @@ TEST(InitialRace, CameraButtonsSwitchTheRoadCameraTheViewAndTheCar) {
     EXPECT_NE(r.stats().currentCar(), before);
 }
 
-TEST(InitialRace, TouchControlsGoOnTheCurrentCarOnceTheFlightIsOverAndOnlyOncePerScene) {
+TEST(InitialRace, TouchControlsGoOnThePlayersCarOnceTheFlightIsOverAndAgainOnTheCarsOfEveryRestart) {
     GridRace r;
     ASSERT_TRUE(CarCameraRig::initialView());
     r.world.Step(3);
@@ -120,14 +120,27 @@ TEST(InitialRace, TouchControlsGoOnTheCurrentCarOnceTheFlightIsOverAndOnlyOncePe
         }
     }
 
-    // A full restart builds new cars and brings the flight back; the new cars get no second set.
+    // Watching another car, the controls stay on the player's car.
+    r.stats().SetCurrentCar(r.cars().front());
+    r.world.Step(2);
+    EXPECT_EQ(player->gameObject()->GetComponents<AndroidPlayerControl>().size(), 1u);
+    EXPECT_EQ(r.cars().front()->GetComponent<AndroidPlayerControl>(), nullptr);
+
+    // A full restart builds new cars and brings the flight back; once it is over the new player's car
+    // has its controls, and only that car.
     r.Release({"r"});
     EXPECT_TRUE(CarCameraRig::initialView());
+    EXPECT_EQ(r.player()->GetComponent<AndroidPlayerControl>(), nullptr) << "not during the flight";
     CarCameraRig::SetInitialView(false);
     r.world.Step(3);
     ASSERT_NE(r.player(), nullptr);
     EXPECT_NE(r.player(), player);
-    EXPECT_EQ(r.player()->GetComponent<AndroidPlayerControl>(), nullptr);
+    EXPECT_EQ(r.player()->gameObject()->GetComponents<AndroidPlayerControl>().size(), 1u);
+    for (auto* car : r.cars()) {
+        if (car != r.player()) {
+            EXPECT_EQ(car->GetComponent<AndroidPlayerControl>(), nullptr);
+        }
+    }
 }
 
 TEST(InitialRace, WithoutACurrentCarItKeepsWaiting) {

@@ -84,9 +84,9 @@ TEST_P(ShippedTrackScene, TheRaceStartsWhenTheOpeningFlightReachesTheMarkerAndTh
     ASSERT_NE(player, nullptr);
     EXPECT_TRUE(player->isPlayer());
     EXPECT_NE(player->GetComponent<AndroidPlayerControl>(), nullptr);
-    world.StepSeconds(4, 1.0f / 30);
-    EXPECT_TRUE(stats->canRace()) << "the countdown after the flight";
-    EXPECT_EQ(gui.Count(GuiDrawKind::Texture), 4u) << "pedals and paddles";
+    world.StepSeconds(stats->countdownSeconds + 1, 1.0f / 30);
+    EXPECT_TRUE(stats->canRace()) << "the start lights' countdown after the flight";
+    EXPECT_EQ(gui.Count(GuiDrawKind::Texture), 5u) << "pedals, paddles and the minimap";
 
     // The HUD of the metrics follows the current car.
     auto* damage = world.Get<CarDamagePercentage>("/RaceHud/Canvas/Metrics/DamageValue");
@@ -105,7 +105,7 @@ TEST_P(ShippedTrackScene, TheRaceStartsWhenTheOpeningFlightReachesTheMarkerAndTh
     EXPECT_TRUE(CarCameraRig::initialView());
     for (int frame = 0; frame < 30 * 60 && CarCameraRig::initialView(); ++frame) world.Step(1, 1.0f / 30);
     EXPECT_FALSE(CarCameraRig::initialView()) << "the restarted race never started";
-    world.StepSeconds(4, 1.0f / 30);
+    world.StepSeconds(stats->countdownSeconds + 1, 1.0f / 30);
     EXPECT_TRUE(stats->canRace());
 }
 

@@ -10,6 +10,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/racing/GridPlacer.h"
 #include "platform/racing/RaceSetup.h"
+#include "platform/racing/RaceTrack.h"
 #include "reliability/ReliabilitySupport.h"
 #include "shell/MenuManager.h"
 #include "support/TestWorld.h"
@@ -96,6 +97,36 @@ TEST(Confinement, ResourcePathsFromContentStayInTheStore) {
         EXPECT_NE(log.find(k.says), std::string::npos) << log;
         EXPECT_NE(log.find("initialLogo"), std::string::npos) << "names the place: " << log;
     }
+}
+
+// A track file in the track folder that is a link to a file outside it is refused like a scene or a
+// resource behind such a link; the folder's own files still build.
+TEST(Confinement, TrackFilesStayInTheTrackFolder) {
+    ScratchDir dir("confine-tracks");
+    const fs::path tracks = dir / "tracks", outside = dir / "outside";
+    fs::create_directories(tracks);
+    fs::create_directories(outside);
+    const std::string square = R"({"points": [[0,0,0], [0,0,200], [200,0,200], [200,0,0]], "roadWidth": 10})";
+    Content::Write(tracks / "Track_Own.json", square);
+    Content::Write(outside / "Track_Elsewhere.json", square);
+    fs::create_symlink(outside / "Track_Elsewhere.json", tracks / "Track_Linked.json");
+    const fs::path shipped = RaceTrack::TrackDirectory();
+    RaceTrack::SetTrackDirectory(tracks);
+    for (const std::string name : {"Track_Own", "Track_Linked"}) {
+        SCOPED_TRACE(name);
+        TestWorld world;
+        ASSERT_TRUE(world.Load(R"({"objects": [{"name": "Track", "components": [{"class": "RaceTrack", "trackFile": ")" + name +
+                               R"(", "drawScenery": false}]}]})"));
+        RaceTrack* track = RaceTrack::Current();
+        ASSERT_NE(track, nullptr);
+        if (name == "Track_Own") {
+            EXPECT_NE(track->model(), nullptr) << LogText();
+        } else {
+            EXPECT_EQ(track->model(), nullptr);
+            EXPECT_TRUE(world.LogHas("leads out of the track folder")) << LogText();
+        }
+    }
+    RaceTrack::SetTrackDirectory(shipped);
 }
 
 // A car named in the stored settings is looked up by name among the store's car templates, never as a

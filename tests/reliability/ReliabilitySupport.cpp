@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/app/Runner.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/StaticState.h"
 
 namespace chicane::reliability {
 
@@ -35,6 +38,39 @@ ProgramResult RunGame(const std::vector<std::string>& args, const std::vector<st
     std::array<char, 65536> buf{};
     while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
     int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+ProgramResult RunGameWithScenes(const std::vector<std::string>& args, const std::map<std::string, std::string>& scenes) {
+    int out[2];
+    ProgramResult r;
+    if (pipe(out) != 0) return r;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(out[0]);
+        dup2(out[1], STDOUT_FILENO);
+        dup2(out[1], STDERR_FILENO);
+        ResetAllStaticState();
+        Engine::AddStartupHook([scenes](Engine& engine) {
+            for (const auto& [name, text] : scenes) engine.RegisterScene(name, text);
+        });
+        std::vector<std::string> words = {"chicane"};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        const int code = RunChicane(static_cast<int>(words.size()), argv.data());
+        std::fflush(nullptr);
+        _exit(code);
+    }
+    close(out[1]);
+    std::array<char, 65536> buf{};
+    ssize_t n;
+    while ((n = read(out[0], buf.data(), buf.size())) > 0) r.out.append(buf.data(), static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }

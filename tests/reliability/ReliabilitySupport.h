@@ -2,6 +2,7 @@
 // What the reliability tests share: running the game program itself as a player or a script would, a
 // scratch folder per test, and a preference store file written row by row, wrong kinds included.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct ProgramResult {
 // Runs the game program with `args` (one shell word each, quoted here) and `env` ("NAME=value" to set,
 // "-NAME" to unset). Waits for it.
 ProgramResult RunGame(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+
+// Runs the game's command line in a child of this process, with scene texts of the test's own looked up
+// before the game's scene files (a hostile start-up scene, a broken track scene). Waits for it.
+ProgramResult RunGameWithScenes(const std::vector<std::string>& args, const std::map<std::string, std::string>& scenes);
 
 // A folder of its own under the system's temporary folder, removed with everything in it at the end.
 struct ScratchDir {

@@ -84,8 +84,8 @@ TEST_F(ChooseCarFlowTest, EveryTransitionOfTheScreensStateMachine) {
          1, 1, false,
          [](T& t) {
              EXPECT_EQ(t.Shown(), "Charlie(Clone)");
-             EXPECT_EQ(t.TheRaceSetup().selectedCarColor[0], kPalette[0]);  // colour reset by the new car
-             EXPECT_EQ(BodyPaint(t.Screen()), kPalette[0].ToColor());
+             EXPECT_EQ(t.TheRaceSetup().selectedCarColor[0], kPalette[2]);  // the chosen colour stays
+             EXPECT_EQ(BodyPaint(t.Screen()), kPalette[2].ToColor());
          }},
         {"1 -> next button", &T::ToSingleShowroom,
          [](T& t) {

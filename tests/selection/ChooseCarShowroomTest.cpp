@@ -85,16 +85,17 @@ TEST_F(ChooseCarShowroomTest, TheDisplayCarIsParkedOnTheAnchorWithAHundredTimesI
     EXPECT_EQ(inputs->visuals()->brakeLight(), 1.0f);
 }
 
-TEST_F(ChooseCarShowroomTest, ChangingCarResetsThePaintToThePalettesFirstColourAndOnlyOnListedShaders) {
+TEST_F(ChooseCarShowroomTest, TheChosenColourStaysOnTheNextCarAndPaintsOnlyListedShaders) {
     ToSingleShowroom();
+    EXPECT_EQ(TheRaceSetup().selectedCarColor[0], kPalette[0]);  // nothing chosen yet: the first colour
     ASSERT_TRUE(ClickInWindow(1, {35 + 10, 55, 35, 35}));
     EXPECT_EQ(TheRaceSetup().selectedCarColor[0], kPalette[1]);
     Release("right");
     EXPECT_EQ(Shown(), "Bravo(Clone)");
-    EXPECT_EQ(TheRaceSetup().selectedCarColor[0], kPalette[0]);
+    EXPECT_EQ(TheRaceSetup().selectedCarColor[0], kPalette[1]);
     const auto& m =
         Screen().tempObj->transform.Find("Body")->gameObject()->GetComponent<MeshRenderer>()->materials();
-    EXPECT_EQ(m[0]->color(), kPalette[0].ToColor());
+    EXPECT_EQ(m[0]->color(), kPalette[1].ToColor());
     EXPECT_EQ(m[1]->color(), (Color{0.2f, 0.3f, 0.4f, 0.5f}));
     EXPECT_EQ(m[2]->color(), (Color{0.3f, 0, 0, 1}));
     auto* wing = Screen().tempObj->transform.Find("Wing")->gameObject()->GetComponent<MeshRenderer>();
@@ -173,7 +174,10 @@ TEST_F(ChooseCarShowroomTest, WithoutARaceSetupTheScreenLogsOnceAndDrawsNothing)
     world().Step(5);
     Release("return");
     EXPECT_EQ(Log::Count("found no race setup"), 1u);
+    EXPECT_EQ(Log::Count("no cars to show"), 1u) << "the line says what the screen does";
+    EXPECT_EQ(Log::Count("shows the cars"), 0u);
     EXPECT_EQ(gui().Count(GuiDrawKind::Window), 0u);
+    EXPECT_EQ(Shown(), "");
 }
 
 TEST_F(ChooseCarShowroomTest, TheScreenRunsAtNormalSpeedWhateverTheSceneBeforeLeft) {

@@ -87,10 +87,10 @@ TEST_F(ChooseCarWindowsTest, ThePickerGridStandsFiveToARowAndRowThreeCannotBePic
         int k;
         Rect label, picture;
     };
-    const Entry entries[] = {{0, {20, 50, 100, 35}, {15, 75, 100, 100}},
-                             {4, {460, 50, 100, 35}, {455, 75, 100, 100}},
-                             {5, {20, 195, 100, 35}, {15, 220, 100, 100}},
-                             {11, {130, 340, 100, 35}, {125, 365, 100, 100}}};
+    const Entry entries[] = {{0, {20, 50, 100, 25}, {15, 75, 100, 100}},
+                             {4, {460, 50, 100, 25}, {455, 75, 100, 100}},
+                             {5, {20, 195, 100, 25}, {15, 220, 100, 100}},
+                             {11, {130, 340, 100, 25}, {125, 365, 100, 100}}};
     for (const Entry& e : entries) {
         SCOPED_TRACE(e.k);
         const GuiDrawRecord* label = FindInWindow(gui(), 4, GuiDrawKind::Label, e.label);
@@ -149,17 +149,17 @@ TEST_F(ChooseCarWindowsTest, NameFieldAndAutoShiftingToggleWriteTheRaceSetup) {
     Load(false, json::object(), {{"automaticGearShifting", true}});
     world().Step(2);
     EXPECT_EQ(TheRaceSetup().playerName, "Player");  // set by the screen at start
-    const GuiDrawRecord* field = FindInWindow(gui(), 2, GuiDrawKind::TextField, {80, 175, 150, 40});
+    const GuiDrawRecord* field = FindInWindow(gui(), 2, GuiDrawKind::TextField, {80, 160, 180, 30});
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text, "Player");
     gui().ClickRect(field->rect);
     gui().Type("X");
     world().Step();
     EXPECT_EQ(TheRaceSetup().playerName, "PlayerX");
-    ASSERT_TRUE(ClickInWindow(2, {100, 210, 100, 35}));
+    ASSERT_TRUE(ClickInWindow(2, {140, 196, 40, 28}));
     EXPECT_FALSE(TheRaceSetup().automaticGearShifting);
     EXPECT_NE(gui().Find(GuiDrawKind::Label,
-                         "Press Enter To Select Current Car \nUse arrows keys to \n  change cars"),
+                         "Press Enter To Select Current Car \nUse arrow keys to change cars"),
               nullptr);
 }
 
@@ -170,8 +170,8 @@ TEST_F(ChooseCarWindowsTest, TheGraphicsWindowStepsTheQualityLevelAndNamesIt) {
     const int start = QualitySettings::GetQualityLevel();
     ASSERT_TRUE(ClickInWindow(3, {15, 50, 30, 30}));
     EXPECT_EQ(QualitySettings::GetQualityLevel(), start + 1);
-    EXPECT_NE(FindInWindow(gui(), 3, GuiDrawKind::Label, {60, 50, 150, 250}), nullptr);
-    EXPECT_EQ(FindInWindow(gui(), 3, GuiDrawKind::Label, {60, 50, 150, 250})->text,
+    EXPECT_NE(FindInWindow(gui(), 3, GuiDrawKind::Label, {60, 50, 130, 60}), nullptr);
+    EXPECT_EQ(FindInWindow(gui(), 3, GuiDrawKind::Label, {60, 50, 130, 60})->text,
               "Current Setting: \n" + QualitySettings::CurrentName());
     ASSERT_TRUE(ClickInWindow(3, {15, 80, 30, 30}));
     ASSERT_TRUE(ClickInWindow(3, {15, 80, 30, 30}));
@@ -207,8 +207,8 @@ TEST_F(ChooseCarWindowsTest, ShortCourseListsShowWhatTheyHaveAndLogOnce) {
     world().Step(2);
     ASSERT_TRUE(ClickButton("Continue"));
     world().Step(3);
-    EXPECT_NE(FindInWindow(gui(), 4, GuiDrawKind::Label, {20, 50, 100, 35}), nullptr);
-    EXPECT_EQ(FindInWindow(gui(), 4, GuiDrawKind::Label, {130, 50, 100, 35})->text, "TrackB");
+    EXPECT_NE(FindInWindow(gui(), 4, GuiDrawKind::Label, {20, 50, 100, 25}), nullptr);
+    EXPECT_EQ(FindInWindow(gui(), 4, GuiDrawKind::Label, {130, 50, 100, 25})->text, "TrackB");
     ASSERT_TRUE(ClickPicture(4, 2));
     EXPECT_EQ(TheRaceSetup().trackToRace, "TrackC");
     EXPECT_NE(gui().Find(GuiDrawKind::Label, "Current Course: TrackC"), nullptr);

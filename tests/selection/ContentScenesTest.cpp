@@ -126,10 +126,10 @@ TEST_F(ContentScenesTest, ASingleRaceTakesTheChosenCourseOpponentsLapsNameColour
     ASSERT_TRUE(ClickAt(2, {230, 80, 30, 30}));   // one more opponent
     ASSERT_TRUE(ClickAt(2, {190, 120, 30, 30}));  // one lap fewer
     const int laps = Race().laps;
-    gui.ClickRect(FindInWindow(gui, 2, GuiDrawKind::TextField, {80, 175, 150, 40})->rect);
+    gui.ClickRect(FindInWindow(gui, 2, GuiDrawKind::TextField, {80, 160, 180, 30})->rect);
     gui.Type("Ace");
     world.Step();
-    const GuiDrawRecord* toggle = FindInWindow(gui, 2, GuiDrawKind::Toggle, {100, 210, 100, 35});
+    const GuiDrawRecord* toggle = FindInWindow(gui, 2, GuiDrawKind::Toggle, {140, 196, 40, 28});
     ASSERT_NE(toggle, nullptr);
     gui.ClickRect(toggle->rect);
     world.Step();

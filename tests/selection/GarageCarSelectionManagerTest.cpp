@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/Prefs.h"
+
 #include "platform/engine/Engine.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/racing/CarDrivetrain.h"
@@ -193,8 +195,10 @@ TEST_F(GarageTest, WithoutAUsableTeamOrAnyCarsNothingHappens) {
 TEST_F(GarageTest, ControlsSetTheSchemeAndStartTheRaceWithTheCarShown) {
     LoadGarage({{"trackToRace", "TrackB"}});
     Garage().NextCar();
-    Garage().SetControlInput(2);
-    EXPECT_EQ(TheRaceSetup().controlAsigments.mobileControlSelected, 2);
+    Garage().SetControlInput(1);
+    EXPECT_EQ(TheRaceSetup().controlAsigments.mobileControlSelected, 1);
+    ASSERT_TRUE(Prefs::HasKey("Control")) << "the chosen scheme is saved at once";
+    EXPECT_EQ(Prefs::GetInt("Control"), 1);
     Garage().LoadSelectedTrack();
     world().Step();
     EXPECT_EQ(world().engine().activeSceneName(), "TrackB");

@@ -95,6 +95,11 @@ protected:
         gui.ClickRect(r->rect);
     }
 
+    void OpenRaceMenu() {
+        ClickButton("Menu");
+        world.Step();
+    }
+
     ShippedResources content;
     TestWorld world;
     GuiDriver gui{world};
@@ -118,11 +123,19 @@ TEST_F(InRaceMenus, TheTemplateHoldsTheMenusAndThreeGeneratedLoopableClips) {
     EXPECT_GT(music->volume, 0.0f);
     ASSERT_NE(music->backgroundMusicSource.get(), nullptr);
     EXPECT_TRUE(music->backgroundMusicSource->isPlaying());
+    // The race view is clear: the buttons sit behind one small "Menu" button.
+    for (const char* label : {"Restart", "Main Menu", "Camera View"})
+        EXPECT_EQ(gui.Find(GuiDrawKind::Button, label), nullptr) << label;
+    OpenRaceMenu();
     for (const char* label : {"Restart", "Main Menu", "Camera View"})
         EXPECT_NE(gui.Find(GuiDrawKind::Button, label), nullptr) << label;
+    EXPECT_EQ(gui.LayoutFaults(-1), std::vector<std::string>{});
     // "Next Race" waits for a finished championship race with a track after it.
-    EXPECT_EQ(ui->nextRaceButton.get(), world.Find("/InRaceMenus/Canvas/NextRace"));
+    EXPECT_EQ(ui->nextRaceButton.get(), world.Find("/InRaceMenus/Canvas/Buttons/NextRace"));
     EXPECT_EQ(gui.Find(GuiDrawKind::Button, "Next Race"), nullptr);
+    ClickButton("Close");
+    world.Step();
+    EXPECT_EQ(gui.Find(GuiDrawKind::Button, "Restart"), nullptr);
 }
 
 // Before the player's race has finished (here there is no race at all) no track is skipped: the
@@ -137,6 +150,7 @@ TEST_F(InRaceMenus, InAChampionshipNextRaceWaitsForTheFinishAndMainMenuLeavesThe
     world.Step();
     EXPECT_EQ(world.engine().activeSceneName(), "Track_Harbour");
     EXPECT_EQ(champ->currentTrack, 0);
+    OpenRaceMenu();
     ClickButton("Main Menu");
     EXPECT_EQ(world.engine().activeSceneName(), "MainMenu");
     EXPECT_EQ(ChampionShipSystem::currentChampionShip, nullptr);
@@ -150,6 +164,7 @@ TEST_F(InRaceMenus, InASingleRaceThereIsNoNextRaceAndMainMenuReturns) {
     world.Get<InGameUIManager>("/InRaceMenus")->NextRace();
     world.Step();
     EXPECT_EQ(world.engine().activeSceneName(), "Track_Forest");
+    OpenRaceMenu();
     ClickButton("Main Menu");
     EXPECT_EQ(world.engine().activeSceneName(), "MainMenu");
 }

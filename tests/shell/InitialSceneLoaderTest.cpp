@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/engine/Time.h"
 #include "platform/gui/GUI.h"
 #include "platform/render/Texture2D.h"
@@ -70,6 +72,29 @@ TEST_F(LogoTest, TheNextSceneIsRequestedOnTheFirstFrameAfterTheSequence) {
     world.Step(1, kDt);
     EXPECT_EQ(world.engine().activeSceneName(), "CarChooseScene");
 }
+
+struct Skip {
+    const char* what;
+    std::function<void(TestWorld&)> press;
+};
+class LogoSkipTest : public LogoTest, public ::testing::WithParamInterface<Skip> {};
+
+TEST_P(LogoSkipTest, SkipsToTheNextSceneAtOnce) {
+    Start();
+    StepTo(2.0f);
+    EXPECT_EQ(world.engine().activeSceneName(), "Startup") << "left alone, the logo keeps its time";
+    GetParam().press(world);
+    world.Step(1, kDt);
+    EXPECT_EQ(world.engine().activeSceneName(), "CarChooseScene");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, LogoSkipTest,
+    ::testing::Values(Skip{"Key", [](TestWorld& w) { w.PressKey("space"); }},
+                      Skip{"GamepadButton", [](TestWorld& w) { w.PressKey("pad a"); }},
+                      Skip{"Click", [](TestWorld&) { Input::ReportMouse({300, 300}, 0, true); }},
+                      Skip{"Touch", [](TestWorld& w) { w.TouchDown(3, {300, 300}); }}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(LogoTest, WithoutAFadeTheLogoIsFullUntilTheHoldEndsThenGoneAndTheSceneFollows) {
     Start({{"fadeTime", 0}, {"logoDisplayTime", 2}});

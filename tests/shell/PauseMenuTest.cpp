@@ -12,6 +12,10 @@
 namespace chicane::testing {
 namespace {
 
+struct Size {
+    int w, h;
+};
+
 struct Drawn {
     GuiDrawKind kind;
     std::string text;
@@ -86,15 +90,26 @@ TEST_F(PauseMenuTest, TheBoxAndItsButtonsSitInTheMiddleOfA1280x720Screen) {
     world.Step();
     EXPECT_TRUE(DrawnNow().empty());  // nothing while running
     Escape();
+    // The three buttons stand where they always have; "Resume" and "Controls" are added under the box,
+    // and the race behind is dimmed.
     EXPECT_EQ(DrawnNow(), (std::vector<Drawn>{
+                              {GuiDrawKind::Window, "", {0, 0, 1280, 720}},
+                              {GuiDrawKind::Texture, "", {0, 0, 1280, 720}},
                               {GuiDrawKind::Box, "Pause Menu", {540, 260, 250, 200}},
                               {GuiDrawKind::Button, "Main Menu", {540, 310, 250, 50}},
                               {GuiDrawKind::Button, "Change Graphics Quality", {540, 360, 250, 50}},
                               {GuiDrawKind::Button, "Quit Game", {540, 410, 250, 50}},
+                              {GuiDrawKind::Button, "Resume", {540, 470, 120, 44}},
+                              {GuiDrawKind::Button, "Controls", {540, 522, 250, 40}},
                           }));
+    EXPECT_EQ(gui.Find(GuiDrawKind::Texture)->tint, (Color{0, 0, 0, 0.55f}));
     gui.ClickRect(ButtonRect("Change Graphics Quality"));
     EXPECT_TRUE(pause->showGraphicsDropDown);
-    EXPECT_EQ(DrawnNow(), (std::vector<Drawn>{
+    std::vector<Drawn> drawn = DrawnNow();
+    std::erase_if(drawn, [](const Drawn& d) { return d.kind == GuiDrawKind::Box && d.text.empty(); });
+    EXPECT_EQ(drawn, (std::vector<Drawn>{
+                              {GuiDrawKind::Window, "", {0, 0, 1280, 720}},
+                              {GuiDrawKind::Texture, "", {0, 0, 1280, 720}},
                               {GuiDrawKind::Box, "Pause Menu", {540, 260, 250, 200}},
                               {GuiDrawKind::Button, "Main Menu", {540, 310, 250, 50}},
                               {GuiDrawKind::Button, "Change Graphics Quality", {540, 360, 250, 50}},
@@ -105,7 +120,99 @@ TEST_F(PauseMenuTest, TheBoxAndItsButtonsSitInTheMiddleOfA1280x720Screen) {
                               {GuiDrawKind::Button, "Beautiful", {790, 560, 250, 50}},
                               {GuiDrawKind::Button, "Fantastic", {790, 610, 250, 50}},
                               {GuiDrawKind::Button, "Quit Game", {540, 410, 250, 50}},
+                              {GuiDrawKind::Button, "Resume", {540, 470, 120, 44}},
+                              {GuiDrawKind::Button, "Controls", {540, 522, 250, 40}},
                           }));
+}
+
+class PauseMenuLayoutTest : public PauseMenuTest, public ::testing::WithParamInterface<Size> {};
+
+TEST_P(PauseMenuLayoutTest, NoButtonOverlapsAnother) {
+    Screen::SetSize(GetParam().w, GetParam().h);
+    Start();
+    Escape();
+    gui.ClickRect(ButtonRect("Change Graphics Quality"));
+    // Overlaps only: on a 480-pixel screen the quality list's lowest levels run off the bottom edge, where
+    // its fixed rectangles put them.
+    const Rect anywhere{-1e4f, -1e4f, 2e4f, 2e4f};
+    EXPECT_EQ(gui.LayoutFaults(80, &anywhere), std::vector<std::string>{});  // the menu's window
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PauseMenuLayoutTest, ::testing::Values(Size{1280, 720}, Size{800, 480}),
+                         [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+
+TEST_F(PauseMenuTest, TheQualityListOutlinesTheCurrentLevel) {
+    QualitySettings::Reset();
+    Start();
+    Escape();
+    gui.ClickRect(ButtonRect("Change Graphics Quality"));
+    gui.ClickRect(ButtonRect("Simple"));
+    world.Step();
+    const Rect simple = ButtonRect("Simple");
+    int outlines = 0;
+    for (const auto& r : gui.DrawLog())
+        if (r.kind == GuiDrawKind::Box && r.text.empty()) {
+            ++outlines;
+            EXPECT_EQ(r.rect, simple);
+        }
+    EXPECT_EQ(outlines, 1);
+    QualitySettings::Reset();
+}
+
+TEST_F(PauseMenuTest, ResumeGoesBackIntoTheRaceAndTheKeysReachEveryButton) {
+    Start();
+    Escape();
+    EXPECT_EQ(gui.Find(GuiDrawKind::Button, "Restart"), nullptr) << "no grid to restart from";
+    gui.ClickRect(ButtonRect("Resume"));
+    EXPECT_FALSE(pause->pauseEnabled);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(AudioSystem::GetMasterVolume(), 1.0f);
+
+    // The gamepad: Start pauses, the first press shows the focus on "Resume", up reaches "Quit Game".
+    world.TapKey("pad start");
+    world.TapKey("escape");
+    EXPECT_TRUE(pause->pauseEnabled);
+    world.TapKey("pad down");
+    auto focused = [&] {
+        for (const auto& r : gui.DrawLog())
+            if (r.focused) return r.text;
+        return std::string();
+    };
+    EXPECT_EQ(focused(), "Resume");
+    world.TapKey("pad up");
+    EXPECT_EQ(focused(), "Quit Game");
+    world.TapKey("pad down");
+    world.TapKey("pad a");
+    EXPECT_FALSE(pause->pauseEnabled);
+}
+
+TEST_F(PauseMenuTest, LosingTheWindowsFocusPausesAndNeverResumes) {
+    Start();
+    Application::ReportFocusLost();
+    world.Step();
+    EXPECT_TRUE(pause->pauseEnabled);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    Application::ReportFocusLost();
+    world.Step();
+    EXPECT_TRUE(pause->pauseEnabled);
+    Escape();
+    EXPECT_FALSE(pause->pauseEnabled);
+}
+
+TEST_F(PauseMenuTest, ControlsOpenFromTheMenuAndEscapeClosesThemBeforeResuming) {
+    Start();
+    Escape();
+    gui.ClickRect(ButtonRect("Controls"));
+    EXPECT_NE(gui.Find(GuiDrawKind::Window, "Controls"), nullptr);
+    EXPECT_NE(gui.Find(GuiDrawKind::Label, "V next view; C next car; B back to your car; X road camera"), nullptr);
+    gui.ClickRect(ButtonRect("Gamepad"));
+    EXPECT_NE(gui.Find(GuiDrawKind::Label, "Y: next view"), nullptr);
+    Escape();
+    EXPECT_TRUE(pause->pauseEnabled);
+    EXPECT_EQ(gui.Find(GuiDrawKind::Window, "Controls"), nullptr);
+    EXPECT_NE(gui.Find(GuiDrawKind::Box, "Pause Menu"), nullptr);
+    Escape();
+    EXPECT_FALSE(pause->pauseEnabled);
 }
 
 TEST_F(PauseMenuTest, AnOddScreenSizeUsesTheIntegerHalves) {

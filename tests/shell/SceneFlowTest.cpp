@@ -17,6 +17,7 @@
 #include "platform/racing/SlotEntry.h"
 #include "platform/racing/SlotListBase.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Foldout.h"
 #include "platform/ui/InputField.h"
 #include "selection/ChooseCar.h"
 #include "shell/InGameUIManager.h"
@@ -49,6 +50,11 @@ protected:
     // A retained-UI button by its object path (drawn at least once).
     void Press(const std::string& path) {
         gui.ClickRect(world.Get<Button>(path)->screenRect());
+        world.Step();
+    }
+    // The in-race buttons sit behind the "Menu" button.
+    void OpenRaceMenu() {
+        gui.ClickRect(world.Get<Foldout>("/InRaceMenus/Canvas/MenuToggle")->screenRect());
         world.Step();
     }
     void PressSlot(const std::string& list, int index) {
@@ -246,7 +252,8 @@ TEST_F(SceneFlow, ASingleRaceAfterAChampionshipRacesTheRaceSetupsOwnFieldAndLaps
         PressSlot("/Canvas/Championships", 1);  // Mountain Series: 4 laps at Canyon, 8 computer drivers
         ASSERT_TRUE(InScene("Track_Canyon"));
         world.Step(2);
-        Press("/InRaceMenus/Canvas/MainMenu");
+        OpenRaceMenu();
+        Press("/InRaceMenus/Canvas/Buttons/MainMenu");
         ASSERT_TRUE(InScene("MainMenu"));
         world.Step();
         route.race();

@@ -172,6 +172,16 @@ TEST_F(ShippedMenus, ATeamThenAChampionshipStartsItsFirstTrackWithThatTeam) {
     EXPECT_EQ(RaceSetup::Instance()->laps, 4);
 }
 
+TEST_F(ShippedMenus, TheControlsOpenFromTheMenuAndEscapeClosesThem) {
+    OpenMainMenu();
+    ClickButton("Controls");
+    world->Step();
+    EXPECT_NE(gui->Find(GuiDrawKind::Window, "Controls"), nullptr);
+    world->TapKey("escape");
+    EXPECT_EQ(gui->Find(GuiDrawKind::Window, "Controls"), nullptr);
+    EXPECT_EQ(world->engine().activeSceneName(), "MainMenu");
+}
+
 TEST_F(ShippedMenus, CarSelectionQuitAndBackAgain) {
     OpenMainMenu();
     ClickButton("Car Selection");
@@ -185,8 +195,8 @@ TEST_F(ShippedMenus, CarSelectionQuitAndBackAgain) {
     EXPECT_TRUE(Application::quitRequested());
 }
 
-// The name and volumes set in the menu and saved are there again after the program restarts.
-TEST_F(ShippedMenus, NameAndVolumesSavedInTheMenuAreBackInTheNextRun) {
+// The name and volumes changed in the menu are there again after the program restarts.
+TEST_F(ShippedMenus, NameAndVolumesChangedInTheMenuAreBackInTheNextRunWithoutSave) {
     const auto file = std::filesystem::temp_directory_path() /
                       ("chicane-shell-menu-" + std::to_string(getpid()) + ".sqlite");
     std::filesystem::remove(file);
@@ -202,7 +212,13 @@ TEST_F(ShippedMenus, NameAndVolumesSavedInTheMenuAreBackInTheNextRun) {
         EXPECT_EQ(RaceSetup::Instance()->playerName, typedName);
         MenuSlider("FXSlider")->SetValue(0.35f);
         MenuSlider("MusicSlider")->SetValue(0.65f);
-        ClickButton("Save");
+        world->Step();
+        // Kept at once: the next run has them without Save.
+        EXPECT_EQ(Prefs::GetString("PlayerName"), typedName);
+        EXPECT_EQ(Prefs::GetFloat("FXVolume"), 0.35f);
+        EXPECT_EQ(Prefs::GetFloat("MusicVolume"), 0.65f);
+        EXPECT_NE(gui->Find(GuiDrawKind::Label, "35 %"), nullptr) << "the slider shows its value";
+        EXPECT_NE(gui->Find(GuiDrawKind::Label, "65 %"), nullptr);
     }
     Restart([&] { Prefs::Open(file.string()); });
     OpenMainMenu();
@@ -213,6 +229,48 @@ TEST_F(ShippedMenus, NameAndVolumesSavedInTheMenuAreBackInTheNextRun) {
     Prefs::OpenInMemory();
     std::filesystem::remove(file);
 }
+
+struct ScreenSize {
+    int w, h;
+};
+class ShippedMenuLayout : public ShippedMenus, public ::testing::WithParamInterface<ScreenSize> {
+protected:
+    void SetUp() override {
+        Screen::SetSize(GetParam().w, GetParam().h);
+        ShippedMenus::SetUp();
+    }
+};
+
+TEST_P(ShippedMenuLayout, NoControlOfTheMainMenuOrItsControlsWindowOverlapsAnotherOrLeavesTheScreen) {
+    OpenMainMenu();
+    world->Step();
+    const Rect screen{0, 0, float(Screen::width()), float(Screen::height())};
+    EXPECT_EQ(gui->LayoutFaults(-1, &screen), std::vector<std::string>{});
+    ClickButton("Controls");
+    world->Step();
+    for (const char* input : {"Keyboard", "Gamepad", "Touch"}) {
+        SCOPED_TRACE(input);
+        ClickButton(input);
+        world->Step();
+        const GuiDrawRecord* window = gui->Find(GuiDrawKind::Window, "Controls");
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(gui->LayoutFaults(window->windowId), std::vector<std::string>{});
+    }
+}
+
+TEST_P(ShippedMenuLayout, NoControlOfTheGarageOrTheRaceVariantsOverlapsAnotherOrLeavesTheScreen) {
+    for (const char* scene : {"Garage", "RaceVariantMenu"}) {
+        SCOPED_TRACE(scene);
+        world->engine().LoadScene(scene);
+        world->Step(3);
+        ASSERT_EQ(world->engine().activeSceneName(), scene);
+        const Rect screen{0, 0, float(Screen::width()), float(Screen::height())};
+        EXPECT_EQ(gui->LayoutFaults(-1, &screen), std::vector<std::string>{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ShippedMenuLayout, ::testing::Values(ScreenSize{1280, 720}, ScreenSize{800, 480}),
+                         [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
 
 }  // namespace
 }  // namespace chicane::testing

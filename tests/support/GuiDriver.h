@@ -59,9 +59,76 @@ public:
         return n;
     }
 
+    // What is wrong with the layout of one window (windowId; -1 for what is drawn outside windows) in the
+    // last pass: two controls that overlap, or a control reaching outside `area` (the window's own rectangle
+    // when none is given). A shadowed label's shadow, frames without text (outlines), pictures drawn
+    // behind (backdrops), a box around the controls it frames and what a button holds do not count.
+    // Empty when the layout is sound.
+    std::vector<std::string> LayoutFaults(int windowId, const Rect* area = nullptr) const;
+
 private:
     Vector2 FromBottom(Vector2 p) const;
     TestWorld& world_;
 };
+
+// Inline, so that test programs without the GUI module link (only callers need it).
+namespace gui_driver_detail {
+inline std::string Describe(const GuiDrawRecord& r) {
+    return std::string(GuiDrawKindName(r.kind)) + " \"" + r.text + "\" (" + std::to_string(int(r.rect.x)) + ", " +
+           std::to_string(int(r.rect.y)) + ", " + std::to_string(int(r.rect.width)) + ", " +
+           std::to_string(int(r.rect.height)) + ")";
+}
+inline bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+// A box around a control holds it (a menu's frame), and a button holds the picture and text drawn on it,
+// rather than overlapping them.
+inline bool Frames(const GuiDrawRecord& outer, const GuiDrawRecord& inner) {
+    const Rect &o = outer.rect, &i = inner.rect;
+    const bool holder = outer.kind == GuiDrawKind::Box ||
+                        (outer.kind == GuiDrawKind::Button &&
+                         (inner.kind == GuiDrawKind::Label || inner.kind == GuiDrawKind::Texture));
+    return holder && i.x >= o.x && i.y >= o.y && i.x + i.width <= o.x + o.width && i.y + i.height <= o.y + o.height;
+}
+}  // namespace gui_driver_detail
+
+inline std::vector<std::string> GuiDriver::LayoutFaults(int windowId, const Rect* area) const {
+    std::vector<const GuiDrawRecord*> controls;
+    Rect bounds{};
+    bool haveBounds = area != nullptr;
+    if (area) bounds = *area;
+    const auto& log = DrawLog();
+    for (const auto& r : log) {
+        if (r.windowId != windowId) continue;
+        if (r.kind == GuiDrawKind::Window) {
+            if (!haveBounds) bounds = r.rect, haveBounds = true;
+            continue;
+        }
+        if (r.kind == GuiDrawKind::Box && r.text.empty()) continue;  // an outline around a chosen entry
+        if (r.kind == GuiDrawKind::Texture) continue;                  // a backdrop
+        if (r.kind == GuiDrawKind::Label || r.kind == GuiDrawKind::Box) {
+            // The shadow of a label: the same text drawn 2 pixels right and down of another copy.
+            bool shadow = false;
+            for (const auto& o : log)
+                shadow |= &o != &r && o.kind == r.kind && o.windowId == windowId && o.text == r.text &&
+                          o.rect.x + 2 == r.rect.x && o.rect.y + 2 == r.rect.y;
+            if (shadow) continue;
+        }
+        controls.push_back(&r);
+    }
+    std::vector<std::string> faults;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const Rect& a = controls[i]->rect;
+        if (haveBounds && (a.x < bounds.x || a.y < bounds.y || a.x + a.width > bounds.x + bounds.width ||
+                           a.y + a.height > bounds.y + bounds.height))
+            faults.push_back(gui_driver_detail::Describe(*controls[i]) + " reaches outside its area");
+        for (size_t j = i + 1; j < controls.size(); ++j)
+            if (gui_driver_detail::Overlap(a, controls[j]->rect) &&
+                !gui_driver_detail::Frames(*controls[i], *controls[j]) &&
+                !gui_driver_detail::Frames(*controls[j], *controls[i]))
+                faults.push_back(gui_driver_detail::Describe(*controls[i]) + " overlaps " + gui_driver_detail::Describe(*controls[j]));
+    }
+    return faults;
+}
 
 }  // namespace chicane

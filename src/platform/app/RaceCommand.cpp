@@ -18,9 +18,14 @@
 // done, and the championship goes on.
 //
 // Sections: options and set-up; driving the run frame by frame; results; report.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -33,14 +38,19 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/PrefsFile.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Time.h"
 #include "platform/racing/CarCameraRig.h"
 #include "platform/racing/CarInputs.h"
 #include "platform/racing/CarPathGroup.h"
 #include "platform/racing/DriverController.h"
+#include "platform/engine/JsonText.h"
+#include "platform/engine/Resources.h"
+#include "platform/racing/GridPlacer.h"
 #include "platform/racing/RaceSetup.h"
 #include "platform/racing/RaceStats.h"
+#include "platform/racing/RaceTrack.h"
 
 namespace chicane {
 namespace {
@@ -62,6 +72,7 @@ struct CarResult {
     double fastestLap = -1;  // < 0: no lap completed
     int rescues = 0;
     double maxStuck = 0;
+    int rollovers = 0;
     std::optional<double> points;  // championship points of this race (a championship's races only)
 };
 
@@ -91,7 +102,8 @@ Json ToJson(const RaceResult& r) {
                         {"totalTime", Ms(c.totalTime)},
                         {"fastestLap", c.fastestLap >= 0 ? Json(Ms(c.fastestLap)) : Json(nullptr)},
                         {"rescues", c.rescues},
-                        {"maxStuckSeconds", Ms(c.maxStuck)}});
+                        {"maxStuckSeconds", Ms(c.maxStuck)},
+                        {"rollovers", c.rollovers}});
     for (size_t i = 0; i < r.cars.size(); ++i)
         if (r.cars[i].points) cars[i]["points"] = *r.cars[i].points;
     return {{"track", r.track}, {"laps", r.laps}, {"cars", cars}, {"nonFinite", r.nonFinite}};
@@ -109,9 +121,10 @@ private:
     enum class Phase { Idle, Boot, Loading, Racing, Done };
 
     bool active() const { return !track_.empty() || championship_ >= 0; }
-    bool SetUpSingleRace(Engine& engine);
-    bool SetUpChampionship(Engine& engine);
-    void BeginRace(Engine& engine);
+    bool SetUpSingleRace(Engine& engine, RunContext& ctx);
+    bool SetUpChampionship(Engine& engine, RunContext& ctx);
+    void BeginRace(Engine& engine, RunContext& ctx);
+    bool WriteReport(const Json& report, std::string& why) const;
     void Drive(Engine& engine);
     void EndRace(Engine& engine, bool timedOut);
     void PrintStandings(Engine& engine, RaceResult& race);
@@ -153,7 +166,7 @@ void RaceCommand::AddOptions(CLI::App& app) {
     app_ = &app;
     app.add_option("--race", track_, "Race on a track (Harbour, Canyon, Forest, Speedway or the scene name)");
     app.add_option("--opponents", opponents_, "Computer opponents of a single race")
-        ->check(CLI::Range(0, 15));
+        ->check(CLI::Range(0, RaceSetup::kMaxOpponents));
     app.add_option("--laps", laps_, "Laps of a single race")->check(CLI::Range(1, 99));
     app.add_option("--car", car_, "The player's car (template name, e.g. Vortex)");
     app.add_flag("--autopilot", autopilot_, "The computer drives the player's car");
@@ -200,6 +213,17 @@ bool RaceCommand::Configure(RunContext& ctx) {
         ctx.exitCode = 2;
         return false;
     }
+    if (championship_ >= 0 && (app_->count("--laps") || app_->count("--opponents"))) {
+        std::cerr << "chicane: --laps and --opponents set up a single race; a championship's tracks set their "
+                     "own laps and field\n";
+        ctx.exitCode = 2;
+        return false;
+    }
+    if (!report_.empty() && PrefsFile::NamesStore(report_, ctx.prefsFile)) {
+        std::cerr << "chicane: --report \"" << report_ << "\" names the preference store's file; choose another\n";
+        ctx.exitCode = 2;
+        return false;
+    }
     if (!track_.empty() && track_.rfind("Track_", 0) != 0) track_ = "Track_" + track_;
     if (championship_ >= 0 && ctx.headless && !autopilot_)
         std::fprintf(stderr,
@@ -231,9 +255,19 @@ bool RaceCommand::BeforeFirstScene(RunContext& ctx) {
     return true;
 }
 
-bool RaceCommand::SetUpSingleRace(Engine& engine) {
+bool RaceCommand::SetUpSingleRace(Engine& engine, RunContext& ctx) {
     RaceSetup* setup = RaceSetup::Instance();
-    if (!setup) return false;
+    if (!setup) {
+        Fail(ctx, "the start-up scene holds no race setup; no race can be raced", 1);
+        return false;
+    }
+    if (!car_.empty() && !GridPlacer::FindCar(*setup, car_, true)) {
+        std::string cars;
+        for (const std::string& p : Resources::ListFolder("Cars", Template::Extensions()))
+            cars += (cars.empty() ? "" : ", ") + std::filesystem::path(p).filename().string();
+        Fail(ctx, "no car named \"" + car_ + "\" (cars: " + cars + ")");
+        return false;
+    }
     setup->laps = laps_;
     setup->numberOfAiCars = opponents_;
     setup->assignCarsToAIDrivers = false;
@@ -246,36 +280,57 @@ bool RaceCommand::SetUpSingleRace(Engine& engine) {
     return true;
 }
 
-bool RaceCommand::SetUpChampionship(Engine& engine) {
+bool RaceCommand::SetUpChampionship(Engine& engine, RunContext& ctx) {
     RaceSetup* setup = RaceSetup::Instance();
     Component* system = FindByClass(engine, "ChampionShipSystem");
     Component* menu = FindByClass(engine, "MenuManager");
     if (!setup || !system || !menu) {
-        std::cerr << "chicane: the start-up scene holds no "
-                  << (!setup    ? "race setup"
-                      : !system ? "championship system"
-                                : "settings manager")
-                  << "; no championship can be raced\n";
+        Fail(ctx,
+             std::string("the start-up scene holds no ") +
+                 (!setup ? "race setup" : !system ? "championship system" : "settings manager") +
+                 "; no championship can be raced");
         return false;
     }
     Json champs = FieldOf(*system, "championShipData");
     Json teams = FieldOf(*system, "championshipTeams");
     if (!champs.is_array() || championship_ >= static_cast<int>(champs.size())) {
-        std::cerr << "chicane: no championship " << championship_ << " (there are "
-                  << (champs.is_array() ? champs.size() : 0) << ")\n";
+        Fail(ctx, "no championship " + std::to_string(championship_) + " (there are " +
+                      std::to_string(champs.is_array() ? champs.size() : 0) + ")");
         return false;
     }
     if (!teams.is_array() || team_ >= static_cast<int>(teams.size())) {
-        std::cerr << "chicane: no team " << team_ << " (there are " << (teams.is_array() ? teams.size() : 0)
-                  << ")\n";
+        Fail(ctx, "no team " + std::to_string(team_) + " (there are " +
+                      std::to_string(teams.is_array() ? teams.size() : 0) + ")");
         return false;
     }
     const Json& champ = champs[static_cast<size_t>(championship_)];
     const Json& team = teams[static_cast<size_t>(team_)];
-    championshipName_ = champ.value("ChampionShipName", std::string());
-    teamName_ = team.value("teamName", std::string());
-    tracksInChampionship_ =
-        champ.contains("championshipTracks") ? static_cast<int>(champ["championshipTracks"].size()) : 0;
+    championshipName_ = ValidUtf8(champ.value("ChampionShipName", std::string()));
+    teamName_ = ValidUtf8(team.value("teamName", std::string()));
+    const Json tracks = champ.value("championshipTracks", Json::array());
+    tracksInChampionship_ = tracks.is_array() ? static_cast<int>(tracks.size()) : 0;
+    // Content faults the game's menus would meet too: said here as content errors, before any race.
+    const std::string which = "championship " + std::to_string(championship_) + " (\"" + championshipName_ + "\")";
+    if (tracksInChampionship_ == 0) {
+        Fail(ctx, which + " has no tracks", 1);
+        return false;
+    }
+    for (int i = 0; i < tracksInChampionship_; ++i) {
+        const Json& t = tracks[static_cast<size_t>(i)];
+        const Json laps = t.is_object() ? t.value("laps", Json(3)) : Json();
+        if (!laps.is_number_integer() || laps.get<int64_t>() < 1 || laps.get<int64_t>() > 999) {
+            Fail(ctx, which + ": track " + std::to_string(i) + " has laps " + laps.dump() +
+                          "; a race has 1 to 999 laps", 1);
+            return false;
+        }
+    }
+    const Json current = champ.value("currentTrack", Json(0));
+    if (!current.is_number_integer() || current.get<int64_t>() < 0 ||
+        current.get<int64_t>() >= tracksInChampionship_) {
+        Fail(ctx, which + ": currentTrack " + current.dump() + " is not one of its " +
+                      std::to_string(tracksInChampionship_) + " tracks", 1);
+        return false;
+    }
     // The player drives one of the team's cars unless a car is named.
     std::string car = car_;
     if (car.empty() && team.contains("teamCars"))
@@ -286,9 +341,15 @@ bool RaceCommand::SetUpChampionship(Engine& engine) {
                 break;
             }
     // The team choice gives the player one of the team's cars; a car named on the command line comes after.
-    if (!Call(menu, "SetPlayerTeam", team_)) return false;
+    if (!Call(menu, "SetPlayerTeam", team_)) {
+        Fail(ctx, "the championship could not be set up (see the log)");
+        return false;
+    }
     setup->selectedCar = car;
-    if (!Call(menu, "SetChampionShipToRace", championship_)) return false;
+    if (!Call(menu, "SetChampionShipToRace", championship_)) {
+        Fail(ctx, "the championship could not be set up (see the log)");
+        return false;
+    }
     scene_ = setup->trackToRace;
     return true;
 }
@@ -299,17 +360,12 @@ void RaceCommand::AfterFrame(RunContext& ctx) {
     if (phase_ == Phase::Idle || phase_ == Phase::Done) return;
     Engine& engine = *ctx.engine;
     if (phase_ == Phase::Boot) {
-        bool ok = championship_ >= 0 ? SetUpChampionship(engine) : SetUpSingleRace(engine);
-        if (!ok) {
-            Fail(ctx, "the race could not be set up");
-            return;
-        }
-        RequestLoad(engine);
+        if (championship_ >= 0 ? SetUpChampionship(engine, ctx) : SetUpSingleRace(engine, ctx)) RequestLoad(engine);
         return;
     }
     if (phase_ == Phase::Loading) {
         if (engine.activeSceneName() == scene_ && !engine.sceneLoadPending()) {
-            BeginRace(engine);
+            BeginRace(engine, ctx);
         } else if (!engine.sceneLoadPending()) {
             if (engine.sceneLoadCount() == loadsBefore_) {
                 Fail(ctx, "cannot load the track scene \"" + scene_ + "\" (the log says why)", 1);
@@ -321,20 +377,40 @@ void RaceCommand::AfterFrame(RunContext& ctx) {
         }
         return;
     }
-    Drive(engine);
+    if (phase_ == Phase::Racing) Drive(engine);
     if (phase_ == Phase::Done) ctx.stop = true;
 }
 
-void RaceCommand::BeginRace(Engine& engine) {
+void RaceCommand::BeginRace(Engine& engine, RunContext& ctx) {
     phase_ = Phase::Racing;
     raceBeganAt_ = Time::state().time;
     // A track scene without the game's start trigger has its opening flight ended here, at the marker.
     endFlight_ = FindByClass(engine, "StartRaceAutomatically") == nullptr;
     rig_ = nullptr;
-    if (RaceStats* stats = RaceStats::Instance(); !stats || stats->driverCount() == 0) {
-        std::cerr << "chicane: the track \"" << scene_ << "\" has no race (see the log)\n";
-        EndRace(engine, true);
+    if (RaceTrack* track = engine.FindObjectOfType<RaceTrack>(); track && !track->model()) {
+        Fail(ctx, "the track of \"" + scene_ + "\" cannot be built (the log says why)", 1);
+        return;
     }
+    RaceStats* stats = RaceStats::Instance();
+    if (!stats || stats->driverCount() == 0) {
+        Fail(ctx, "the track \"" + scene_ + "\" has no race (see the log)", 1);
+        return;
+    }
+    if (championship_ >= 0) return;
+    // A track scene may set up its own race (a duel, a fixed field, a car of its own): what the command
+    // line asked for is then not what would be raced, and the run says so instead of racing something else.
+    std::string ignored;
+    if (app_->count("--laps") && stats->laps != laps_)
+        ignored = "--laps " + std::to_string(laps_) + " (it races " + std::to_string(stats->laps) + " laps)";
+    // (A field smaller than asked for on a track with fewer grid places is the track's size, not its own race.)
+    const int opponents = static_cast<int>(stats->driverCount()) - 1;
+    if (ignored.empty() && app_->count("--opponents") && opponents != opponents_ && FindByClass(engine, "RaceVariant"))
+        ignored = "--opponents " + std::to_string(opponents_) + " (it races " + std::to_string(opponents) + ")";
+    if (ignored.empty() && !car_.empty())
+        for (auto& d : stats->allDrivers())
+            if (DriverController* c = d.get(); c && c->isPlayer() && c->carName() != car_)
+                ignored = "--car " + car_ + " (it gives the player \"" + c->carName() + "\")";
+    if (!ignored.empty()) Fail(ctx, "the track scene \"" + scene_ + "\" sets up its own race: cannot honour " + ignored);
 }
 
 void RaceCommand::Drive(Engine& engine) {
@@ -356,8 +432,8 @@ void RaceCommand::Drive(Engine& engine) {
         DriverController* car = d.get();
         if (!car) continue;
         CarInputs* in = car->inputs();
-        if (autopilot_ && car->isPlayer() && !car->raceEnded() && in && in->playerPiloted)
-            in->SetPlayerPiloted(false);
+        // The computer keeps the player's car also after the finish hands it back, and pulls it over.
+        if (autopilot_ && car->isPlayer() && in && in->playerPiloted) in->SetPlayerPiloted(false);
         // Headless, nobody drives a player-piloted car: the race does not wait for it.
         bool driven = !(headless_ && in && in->playerPiloted && !car->raceEnded());
         if (driven && !car->raceEnded()) waiting = true;
@@ -378,9 +454,10 @@ void RaceCommand::EndRace(Engine& engine, bool timedOut) {
         for (auto& d : stats->allDrivers()) {
             DriverController* c = d.get();
             if (!c) continue;
-            r.cars.push_back({c->racePosition(), c->driverName(), c->carName(), c->isPlayer(), c->raceEnded(),
+            // Names may come from stored settings in any bytes: the table and the report show the same text.
+            r.cars.push_back({c->racePosition(), ValidUtf8(c->driverName()), ValidUtf8(c->carName()), c->isPlayer(), c->raceEnded(),
                               c->totalTime(), c->hasFastestLap() ? c->fastestLap() : -1.0, c->rescues(),
-                              c->maxStuckTime()});
+                              c->maxStuckTime(), c->rollovers()});
         }
     }
     std::stable_sort(r.cars.begin(), r.cars.end(),
@@ -423,10 +500,13 @@ void RaceCommand::EndRace(Engine& engine, bool timedOut) {
     }
     PrintStandings(engine, race);
     Json champs = system ? FieldOf(*system, "championShipData") : Json();
-    int current = champs.is_array() && championship_ < static_cast<int>(champs.size())
-                      ? champs[static_cast<size_t>(championship_)].value("currentTrack", 0)
-                      : tracksInChampionship_;
-    if (current + 1 >= tracksInChampionship_ || !system) {
+    const Json currentJson = champs.is_array() && championship_ < static_cast<int>(champs.size())
+                                 ? champs[static_cast<size_t>(championship_)].value("currentTrack", Json())
+                                 : Json();
+    // The track just raced; anything but one of the championship's tracks ends the run (no +1 before the
+    // check: a stored value may be as large as an int holds).
+    const int64_t current = currentJson.is_number_integer() ? currentJson.get<int64_t>() : -1;
+    if (!system || current < 0 || current >= tracksInChampionship_ - 1) {
         phase_ = Phase::Done;
         return;
     }
@@ -452,9 +532,9 @@ void RaceCommand::PrintStandings(Engine& engine, RaceResult& race) {
     };
     std::vector<Row> driverRows, teamRows;
     auto driverName = [&](const Json& d) {
-        return d.contains("AIcarsDrivers") && d["AIcarsDrivers"].is_object()
-                   ? d["AIcarsDrivers"].value("driverName", std::string())
-                   : std::string();
+        return ValidUtf8(d.contains("AIcarsDrivers") && d["AIcarsDrivers"].is_object()
+                             ? d["AIcarsDrivers"].value("driverName", std::string())
+                             : std::string());
     };
     // Drivers of the championship's teams, and each team's total: the sum of its roster's points.
     std::vector<int> teamIdx;
@@ -486,7 +566,7 @@ void RaceCommand::PrintStandings(Engine& engine, RaceResult& race) {
                 driverRows.push_back({driverName(drivers[static_cast<size_t>(i)]), p});
             }
         }
-        teamRows.push_back({team.value("teamName", std::string()), total});
+        teamRows.push_back({ValidUtf8(team.value("teamName", std::string())), total});
     }
     auto byPoints = [](const Row& a, const Row& b) { return a.points > b.points; };
     std::stable_sort(driverRows.begin(), driverRows.end(), byPoints);
@@ -546,11 +626,51 @@ void RaceCommand::Finish(RunContext& ctx) {
     }
     j["seed"] = seed_ ? Json(*seed_) : Json(nullptr);
     j["simulatedSeconds"] = Ms(simulated);
-    std::ofstream out(report_, std::ios::binary | std::ios::trunc);
-    if (!(out << j.dump(2) << "\n")) {
-        std::cerr << "chicane: cannot write the report \"" << report_ << "\"\n";
+    std::string why;
+    if (!WriteReport(j, why)) {
+        std::cerr << "chicane: cannot write the report \"" << report_ << "\": " << why << "\n";
         ctx.exitCode = 1;
     }
+}
+
+bool RaceCommand::WriteReport(const Json& report, std::string& why) const {
+    namespace fs = std::filesystem;
+    const std::string text = report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    auto writeTo = [&](const fs::path& file) {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();  // flushes: a full disk shows here
+        return !out.fail();
+    };
+    const fs::path target(report_);
+    std::error_code ec;
+    const fs::file_status st = fs::status(target, ec);
+    if (fs::exists(st) && !fs::is_regular_file(st)) {
+        // A device or a pipe (/dev/stdout) is written as it is; nothing is ever renamed over it.
+        if (fs::is_directory(st)) {
+            why = "it is a folder";
+            return false;
+        }
+        if (!writeTo(target)) why = "the write failed (" + std::string(std::strerror(errno)) + ")";
+        return why.empty();
+    }
+    // Written beside it under another name, then renamed: a full disk or a kill never leaves a
+    // truncated report, and a report from before stays whole until the new one is complete.
+    fs::path temp = target;
+    temp += ".partial-" + std::to_string(::getpid());
+    if (!writeTo(temp)) {
+        why = "the write failed (" + std::string(std::strerror(errno)) + ")";
+        fs::remove(temp, ec);
+        return false;
+    }
+    fs::rename(temp, target, ec);
+    if (ec) {
+        why = ec.message();
+        fs::remove(temp, ec);
+        return false;
+    }
+    return true;
 }
 
 [[maybe_unused]] const bool kRegistered =

@@ -1,11 +1,13 @@
 #include "platform/app/Runner.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <vector>
 
+#include "platform/app/FrameLoop.h"
 #include "platform/app/RunnerExtension.h"
 #include "platform/app/RunStats.h"
 #include "platform/app/Window.h"
@@ -14,6 +16,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/PrefsFile.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/render/PixelKernels.h"
@@ -29,6 +32,15 @@ std::vector<std::function<std::unique_ptr<RunnerExtension>()>>& Makers() {
 }
 
 // The windowed front end registers itself here when it is linked in; without it every run is headless.
+
+// Numbers on the command line must be numbers: "nan" passes every range check and would never end a run.
+const CLI::Validator kFinite(
+    [](std::string& text) {
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        return std::isfinite(v) ? std::string() : "expected a finite number, got " + text;
+    },
+    "FINITE");
 }  // namespace
 
 bool RegisterRunnerExtension(std::function<std::unique_ptr<RunnerExtension>()> make) {
@@ -56,8 +68,13 @@ int RunChicane(int argc, char** argv) {
     app.add_flag("--headless", headless, "Run without a window (as fast as it can, not in real time)");
     app.add_option("--scene", ctx.startScene, "Scene to start in")->capture_default_str();
     app.add_option("--frames", frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
-    app.add_option("--seconds", seconds, "Stop after this many simulated seconds")->check(CLI::NonNegativeNumber);
-    app.add_option("--dt", dt, "Frame delta of headless runs, in seconds")->check(CLI::Range(1e-4, 1.0))->capture_default_str();
+    app.add_option("--seconds", seconds, "Stop after this many simulated seconds")
+        ->check(kFinite)
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--dt", dt, "Frame delta of headless runs, in seconds")
+        ->check(kFinite)
+        ->check(CLI::Range(1e-4, 1.0))
+        ->capture_default_str();
     auto* seedOpt = app.add_option("--seed", seed, "Seed the random source (repeatable runs)");
     app.add_option("--prefs", prefsPath, "Preference store file (default: under $XDG_DATA_HOME/chicane/)");
     app.add_option("--log", logFile, "Also write the log to this file");
@@ -72,6 +89,7 @@ int RunChicane(int argc, char** argv) {
     app.add_option("--render-scale", renderScale,
                    "Draw the 3D image at this fraction of the window's size at every quality level, fixed "
                    "(cost comparisons)")
+        ->check(kFinite)
         ->check(CLI::Range(0.25, 1.0));
     app.add_option("--bench-toggle", benchToggle,
                    "With --bench-frames: switch the screen effects off every other 20 frames and print both "
@@ -121,6 +139,11 @@ int RunChicane(int argc, char** argv) {
     ctx.dt = static_cast<float>(dt);
     ctx.frameLimit = frames;
     ctx.secondsLimit = seconds;
+    ctx.prefsFile = prefsPath.empty() ? Prefs::DefaultPath() : prefsPath;
+    if (PrefsFile::NamesStore(logFile, ctx.prefsFile)) {
+        std::cerr << "chicane: --log \"" << logFile << "\" names the preference store's file; choose another\n";
+        return 2;
+    }
     if (!logFile.empty() && !Log::SetFile(logFile)) {
         std::cerr << "chicane: cannot write the log file \"" << logFile << "\"\n";
         return 2;
@@ -134,7 +157,11 @@ int RunChicane(int argc, char** argv) {
             QualitySettings::SetLevelSettings(i, l);
         }
     }
-    Prefs::Open(prefsPath.empty() ? Prefs::DefaultPath() : prefsPath);
+    if (std::string refusal; !Prefs::Open(ctx.prefsFile, &refusal)) {
+        std::cerr << "chicane: --prefs: " << refusal << "\n";
+        Prefs::Close();
+        return 2;
+    }
 
     for (auto& e : exts)
         if (!e->Configure(ctx)) return ctx.exitCode;
@@ -183,17 +210,22 @@ int RunChicane(int argc, char** argv) {
         double cpuAtTenth = ProcessCpuSeconds(), cpuAtEnd = 0;
         double wall0 = Time::realtimeSinceStartup();
         double last = wall0;
-        while (!ctx.stop && !Application::quitRequested()) {
-            if (ctx.frameLimit >= 0 && ctx.framesRun >= ctx.frameLimit) break;
-            if (ctx.secondsLimit >= 0 && Time::state().time >= ctx.secondsLimit - 0.5 * ctx.dt) break;
+        // One frame; false once the run is over.
+        auto frame = [&]() -> bool {
+            if (ctx.stop || Application::quitRequested()) return false;
+            if (ctx.frameLimit >= 0 && ctx.framesRun >= ctx.frameLimit) return false;
+            if (ctx.secondsLimit >= 0 && Time::state().time >= ctx.secondsLimit - 0.5 * ctx.dt) return false;
             float dt = ctx.dt;
             if (!ctx.headless) {
                 double now = Time::realtimeSinceStartup();
                 // Real time in the window; a stall (dragging the window, a breakpoint) is not replayed.
                 dt = ctx.framesRun == 0 ? 1.0f / 60 : static_cast<float>(std::clamp(now - last, 0.0, 0.1));
                 last = now;
-                if (!window.PumpEvents(dt)) break;
-                bool lastFrame = ctx.frameLimit >= 0 && ctx.framesRun + 1 >= ctx.frameLimit;
+                if (!window.PumpEvents(dt)) return false;
+                // The picture is of the run's last frame, whichever limit ends it.
+                const double timeAfter = Time::state().time + static_cast<double>(dt) * Time::state().timeScale;
+                bool lastFrame = (ctx.frameLimit >= 0 && ctx.framesRun + 1 >= ctx.frameLimit) ||
+                                 (ctx.secondsLimit >= 0 && timeAfter >= ctx.secondsLimit - 0.5 * ctx.dt);
                 if (lastFrame && !screenshot.empty()) window.RequestScreenshot(screenshot);
             }
             if (benchToggle == "effects") RenderSystem::SuppressScreenEffects(toggledOff());
@@ -221,7 +253,9 @@ int RunChicane(int argc, char** argv) {
             }
             ++ctx.framesRun;
             for (auto& e : exts) e->AfterFrame(ctx);
-        }
+            return true;
+        };
+        FrameLoop::Run(frame, !ctx.headless);
         if (benchFrames > 0) cpuAtEnd = ProcessCpuSeconds();
         RenderSystem::SuppressScreenEffects(false);
         RenderSystem::AddImageCopyPass(false);
@@ -280,8 +314,13 @@ int RunChicane(int argc, char** argv) {
                     (m[1] / m[0] - 1.0) * 100.0);
             }
         }
-        if (!screenshot.empty() && ctx.headless) std::fprintf(stderr, "chicane: no window, so no screenshot\n");
         rc = ctx.exitCode;
+        // A picture asked for and not written is a failed run, whatever else went well.
+        if (!screenshot.empty() && !window.screenshotWritten()) {
+            if (ctx.headless) std::fprintf(stderr, "chicane: no window, so no screenshot\n");
+            else std::fprintf(stderr, "chicane: the screenshot \"%s\" was not written (see the log)\n", screenshot.c_str());
+            if (rc == 0) rc = 1;
+        }
     }
     Prefs::Close();
     return rc;

@@ -17,6 +17,7 @@ struct RunContext {
     Engine* engine = nullptr;
     bool headless = true;
     std::string startScene = "Startup";
+    std::string prefsFile;           // the preference store's file (given or default), even when unused
     float dt = 1.0f / 60.0f;         // frame delta of headless runs
     int64_t frameLimit = -1;         // stop after this many frames (-1: none)
     double secondsLimit = -1;        // stop after this many simulated seconds (-1: none)

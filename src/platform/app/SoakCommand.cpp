@@ -96,6 +96,8 @@ struct Sample {
 double HeapInUseMB() {
 #if CHICANE_ASAN
     return static_cast<double>(__sanitizer_get_current_allocated_bytes()) / (1024.0 * 1024.0);
+#elif !defined(__GLIBC__)
+    return 0;  // the web build's allocator keeps no such figures
 #else
     const struct mallinfo2 m = mallinfo2();
     return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
@@ -104,7 +106,7 @@ double HeapInUseMB() {
 
 // Freed bytes the C allocator holds in its arenas instead of giving them back.
 double HeapFreeMB() {
-#if CHICANE_ASAN
+#if CHICANE_ASAN || !defined(__GLIBC__)
     return 0;
 #else
     const struct mallinfo2 m = mallinfo2();
@@ -116,7 +118,7 @@ double HeapFreeMB() {
 // resident memory that is the game's, not the allocator's reserve. Trimming changes nothing the game
 // sees; the next championship simply asks the system for the pages again.
 double TrimmedResidentMB() {
-#if !CHICANE_ASAN
+#if !CHICANE_ASAN && defined(__GLIBC__)
     malloc_trim(0);
 #endif
     return CurrentMemoryMB();

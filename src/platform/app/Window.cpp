@@ -1,4 +1,4 @@
-#include <epoxy/gl.h>
+#include "platform/render/GLApi.h"
 
 #include "platform/app/Window.h"
 
@@ -33,9 +33,16 @@ bool Window::Open(const WindowOptions& o, std::string* error) {
     if (!o.allowOffscreen && driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")))
         return fail(std::string("no display (SDL chose the \"") + driver + "\" video driver)");
 
+#ifdef __EMSCRIPTEN__
+    // Browsers: WebGL 2, which is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // No depth buffer: the 3D image is drawn off-screen and stretched onto the window, and the GUI needs
     // none. A window without one lets the software renderer take its fast path for those stretches.
@@ -111,6 +118,7 @@ bool Window::PumpEvents(float dt) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         focused_ = false;
                         input_.ReleaseAll();
+                        Application::ReportFocusLost();
                         if (onFocusChanged) onFocusChanged(false);
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -132,8 +140,8 @@ void Window::Present() {
     if (!window_) return;
     if (!pendingShot_.empty()) {
         std::string error;
-        if (SaveScreenshot(pendingShot_, &error))
-            Log::Info("Screenshot written to " + pendingShot_);
+        shotWritten_ = SaveScreenshot(pendingShot_, &error);
+        if (shotWritten_) Log::Info("Screenshot written to " + pendingShot_);
         pendingShot_.clear();
     }
     SDL_GL_SwapWindow(window_);

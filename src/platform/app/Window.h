@@ -47,6 +47,8 @@ public:
     bool SaveScreenshot(const std::string& path, std::string* error = nullptr);
     // Takes a screenshot of the next frame at its Present.
     void RequestScreenshot(std::string path) { pendingShot_ = std::move(path); }
+    // Whether the last screenshot asked for was written (false before any was asked for).
+    bool screenshotWritten() const { return shotWritten_; }
 
     int drawableWidth() const { return drawW_; }
     int drawableHeight() const { return drawH_; }
@@ -74,6 +76,7 @@ private:
     int drawW_ = 0, drawH_ = 0;
     bool focused_ = true;
     std::string pendingShot_;
+    bool shotWritten_ = false;
     WindowInput input_;
 };
 

@@ -5,6 +5,25 @@
 
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
+#include "platform/gui/GUI.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+namespace {
+// In a browser the device's orientation reaches the game from the page (its deviceorientation events,
+// after the permission some phones ask for): gravity in g along the screen's axes as shown, x to the
+// right, the same reading the accelerometer gives natively. None until the page sends one.
+bool pageTilt = false;
+chicane::Vector3 pageGravity{0, 0, -1};
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void chicane_page_tilt(float x, float y, float z) {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return;
+    pageTilt = true;
+    pageGravity = {x, y, z};
+}
+#endif
 
 namespace chicane {
 
@@ -74,6 +93,7 @@ void WindowInput::ReleaseAll() {
     fingers_.clear();
     keyLeft_ = keyRight_ = false;
     padThrottleKey_ = padBrakeKey_ = padLeftKey_ = padRightKey_ = false;
+    stickUp_ = stickDown_ = stickLeft_ = stickRight_ = triggerLeft_ = triggerRight_ = false;
 }
 
 int WindowInput::FingerId(SDL_FingerID id, bool allocate) {
@@ -90,6 +110,31 @@ int WindowInput::FingerId(SDL_FingerID id, bool allocate) {
     return next;
 }
 
+namespace {
+const char* PadButtonKey(int button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return "pad a";
+        case SDL_CONTROLLER_BUTTON_B: return "pad b";
+        case SDL_CONTROLLER_BUTTON_X: return "pad x";
+        case SDL_CONTROLLER_BUTTON_Y: return "pad y";
+        case SDL_CONTROLLER_BUTTON_BACK: return "pad back";
+        case SDL_CONTROLLER_BUTTON_START: return "pad start";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return "pad up";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "pad down";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "pad left";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "pad right";
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "pad left shoulder";
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "pad right shoulder";
+        default: return "";
+    }
+}
+}  // namespace
+
+void WindowInput::Note(const std::string& line) {
+    Log::Info(line);
+    GUI::ShowNotice(line);
+}
+
 void WindowInput::ControllerButton(int button, bool down) {
     const GamepadBindings& b = bindings;
     switch (button) {
@@ -98,12 +143,14 @@ void WindowInput::ControllerButton(int button, bool down) {
         case SDL_CONTROLLER_BUTTON_A: Key(b.handbrake, down, kPadButton); break;
         case SDL_CONTROLLER_BUTTON_Y: Key(b.camera, down, kPadButton); break;
         case SDL_CONTROLLER_BUTTON_START: Key(b.pause, down, kPadButton); break;
+        case SDL_CONTROLLER_BUTTON_B: Key(b.back, down, kPadButton); break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: Key(b.steerLeft, down, kPadButton); break;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: Key(b.steerRight, down, kPadButton); break;
         case SDL_CONTROLLER_BUTTON_DPAD_UP: Key(b.throttle, down, kPadButton); break;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN: Key(b.brake, down, kPadButton); break;
         default: break;
     }
+    Key(PadButtonKey(button), down, kPadButton);  // last, so the gamepad counts as the device in use
 }
 
 bool WindowInput::Handle(const SDL_Event& e) {
@@ -145,9 +192,13 @@ bool WindowInput::Handle(const SDL_Event& e) {
             return true;
         }
         case SDL_CONTROLLERDEVICEADDED: {
+            // SDL also announces the controllers that Open() found already: those are opened once.
+            SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(e.cdevice.which);
+            if (instance >= 0 && controllers_.count(instance)) return true;
             if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
                 controllers_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;
-                Log::Info(std::string("Input: game controller connected: ") + SDL_GameControllerName(c));
+                const char* name = SDL_GameControllerName(c);
+                Note(std::string("Gamepad connected: ") + (name ? name : "game controller"));
             }
             return true;
         }
@@ -156,16 +207,16 @@ bool WindowInput::Handle(const SDL_Event& e) {
             if (it != controllers_.end()) {
                 SDL_GameControllerClose(it->second);
                 controllers_.erase(it);
-                Log::Info("Input: game controller disconnected");
-                if (controllers_.empty()) {
-                    // Nothing may stay held by a controller that is gone.
-                    for (auto held = held_; auto& [name, mask] : held) {
-                        if (mask & kPadButton) Key(name, false, kPadButton);
-                        if (mask & kPadAxis) Key(name, false, kPadAxis);
-                    }
-                    padThrottleKey_ = padBrakeKey_ = padLeftKey_ = padRightKey_ = false;
-                    pad_ = {};
+                Note("Gamepad disconnected");
+                // Nothing may stay held by a controller that is gone (the others press theirs again).
+                for (auto held = held_; auto& [name, mask] : held) {
+                    if (mask & kPadButton) Key(name, false, kPadButton);
+                    if (mask & kPadAxis) Key(name, false, kPadAxis);
                 }
+                padThrottleKey_ = padBrakeKey_ = padLeftKey_ = padRightKey_ = false;
+                stickUp_ = stickDown_ = stickLeft_ = stickRight_ = triggerLeft_ = triggerRight_ = false;
+                pad_ = {};
+                pad_.connected = !controllers_.empty();
             }
             return true;
         }
@@ -188,6 +239,9 @@ void WindowInput::Update(float dt) {
         float dz = bindings.stickDeadZone;
         x = std::fabs(x) < dz ? 0.0f : (x - std::copysign(dz, x)) / (1.0f - dz);
         if (std::fabs(x) > std::fabs(pad_.steer)) pad_.steer = x;
+        float y = std::clamp(axis(SDL_CONTROLLER_AXIS_LEFTY), -1.0f, 1.0f);
+        y = std::fabs(y) < dz ? 0.0f : (y - std::copysign(dz, y)) / (1.0f - dz);
+        if (std::fabs(y) > std::fabs(pad_.stickY)) pad_.stickY = y;
         pad_.throttle = std::max(pad_.throttle, std::clamp(axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT), 0.0f, 1.0f));
         pad_.brake = std::max(pad_.brake, std::clamp(axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT), 0.0f, 1.0f));
     }
@@ -195,7 +249,19 @@ void WindowInput::Update(float dt) {
     SetAxisKey(bindings.brake, padBrakeKey_, pad_.brake > bindings.triggerThreshold);
     SetAxisKey(bindings.steerLeft, padLeftKey_, pad_.steer < -bindings.stickKeyThreshold);
     SetAxisKey(bindings.steerRight, padRightKey_, pad_.steer > bindings.stickKeyThreshold);
+    SetAxisKey("pad stick left", stickLeft_, pad_.steer < -bindings.stickKeyThreshold);
+    SetAxisKey("pad stick right", stickRight_, pad_.steer > bindings.stickKeyThreshold);
+    SetAxisKey("pad stick up", stickUp_, pad_.stickY < -bindings.stickKeyThreshold);
+    SetAxisKey("pad stick down", stickDown_, pad_.stickY > bindings.stickKeyThreshold);
+    SetAxisKey("pad right trigger", triggerRight_, pad_.throttle > bindings.triggerThreshold);
+    SetAxisKey("pad left trigger", triggerLeft_, pad_.brake > bindings.triggerThreshold);
 
+#ifdef __EMSCRIPTEN__
+    if (pageTilt) {
+        Input::SetAcceleration(pageGravity);
+        return;
+    }
+#endif
     if (sensor_) {
         float g[3] = {0, 0, 0};
         if (SDL_SensorGetData(sensor_, g, 3) == 0) {

@@ -6,7 +6,13 @@
 //
 // Gamepads reach the game as keys (the car's keyboard controls read them) and as tilt: the left stick
 // tilts, the triggers hold the throttle and brake keys, and buttons press the keys in GamepadBindings.
-// The analog values are also kept in gamepad() for controls that want them.
+// The analog values are also kept in gamepad() for controls that want them. Every button also holds a
+// key of its own ("pad a", "pad b", "pad x", "pad y", "pad back", "pad start", "pad up", "pad down",
+// "pad left", "pad right", "pad left shoulder", "pad right shoulder"), and the left stick pushed past
+// stickKeyThreshold holds "pad stick up", "pad stick down", "pad stick left", "pad stick right", the
+// triggers past triggerThreshold "pad right trigger" and "pad left trigger": the GUI's focus moves and
+// chooses with them, and they tell the game a gamepad is in use. Plugging a controller in or out logs one line and shows it on
+// screen for a few seconds.
 #include <SDL.h>
 
 #include <map>
@@ -25,9 +31,10 @@ struct GamepadBindings {
     std::string steerRight = "right";
     std::string shiftUp = "left shift";   // right shoulder
     std::string shiftDown = "left ctrl";  // left shoulder
-    std::string handbrake = "space";      // A
+    std::string handbrake = "q";          // A
     std::string camera = "v";             // Y: next camera view
     std::string pause = "escape";         // Start
+    std::string back = "escape";          // B: back out of a menu (pauses a race, as Start does)
     float triggerThreshold = 0.25f;    // 0..1 trigger travel that holds the key
     float stickKeyThreshold = 0.5f;
     float stickDeadZone = 0.15f;
@@ -62,6 +69,7 @@ public:
     struct Gamepad {
         bool connected = false;
         float steer = 0;     // left stick x, -1 left .. 1 right, dead zone applied
+        float stickY = 0;    // left stick y, -1 up .. 1 down, dead zone applied
         float throttle = 0;  // right trigger 0..1
         float brake = 0;     // left trigger 0..1
     };
@@ -90,6 +98,9 @@ private:
     std::map<std::string, unsigned> held_;  // key name -> sources holding it
     Gamepad pad_;
     bool padThrottleKey_ = false, padBrakeKey_ = false, padLeftKey_ = false, padRightKey_ = false;
+    bool stickUp_ = false, stickDown_ = false, stickLeft_ = false, stickRight_ = false;
+    bool triggerLeft_ = false, triggerRight_ = false;
+    void Note(const std::string& line);
     bool keyLeft_ = false, keyRight_ = false;
     float tilt_ = 0;
     bool realTouch_ = false;

@@ -31,15 +31,15 @@ Engine::~Engine() {
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
     routines_.clear();
-    while (!objects_.empty()) {
-        SceneObject* root = nullptr;
-        for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
-            if (!(*it)->transform.parent()) {
-                root = it->get();
-                break;
-            }
-        if (!root) root = objects_.back().get();
-        DestroyNow(root);
+    // Roots last-made first; a callback that makes new objects has them torn down in the next round.
+    while (liveObjectCount() > 0) {
+        size_t before = liveObjectCount();
+        for (size_t i = objects_.size(); i-- > 0;)
+            if (i < objects_.size() && objects_[i] && !objects_[i]->transform.parent()) DestroyNow(objects_[i].get());
+        if (liveObjectCount() == before)  // nothing but children left: cannot happen, but never loop forever
+            for (size_t i = objects_.size(); i-- > 0;)
+                if (objects_[i]) DestroyNow(objects_[i].get());
+        CompactObjects();
     }
     subsystems_.clear();
     services_.clear();
@@ -79,10 +79,7 @@ bool Engine::ReadScene(const std::string& name, std::string& text, std::string& 
         std::ifstream in(path, std::ios::binary);
         if (!in) continue;
         // A scene file that is a link to a file outside its folder is not the game's content.
-        std::error_code fileError, dirError;
-        const auto file = std::filesystem::weakly_canonical(path, fileError);
-        const auto rel = file.lexically_relative(std::filesystem::weakly_canonical(dir, dirError));
-        if (fileError || dirError || rel.empty() || *rel.begin() == "..") {
+        if (!Resources::IsInside(path, dir)) {
             error = "scene \"" + name + "\" is refused: its file " + path.string() + " leads out of the scene folder";
             return false;
         }
@@ -135,10 +132,11 @@ void Engine::ProcessSceneLoad() {
     // Old objects go, survivors stay.
     std::vector<SceneObject*> doomed;
     for (auto& o : objects_)
-        if (!o->transform.parent() && !o->keepAcrossScenes_) doomed.push_back(o.get());
+        if (o && !o->transform.parent() && !o->keepAcrossScenes_) doomed.push_back(o.get());
     std::vector<Ref<SceneObject>> refs(doomed.begin(), doomed.end());
     for (auto& r : refs)
         if (r) DestroyNow(r.get());
+    CompactObjects();
     for (auto& s : subsystems_) s->SceneUnloaded();
 
     activeScene_ = name;
@@ -165,7 +163,7 @@ void Engine::Adopt(std::vector<std::unique_ptr<SceneObject>> all, int sceneId) {
     order.reserve(all.size());
     for (auto& o : all) order.push_back(o.get());
     std::unordered_set<const SceneObject*> fresh(order.begin(), order.end());
-    for (auto& o : all) objects_.push_back(std::move(o));
+    for (auto& o : all) TakeObject(std::move(o));
     bool wasAdopting = adopting_;
     adopting_ = true;
     for (auto* o : order) {
@@ -239,7 +237,7 @@ SceneObject* Engine::CreateObject(const std::string& name, Transform* parent) {
     SceneObject* raw = obj.get();
     raw->engine_ = this;
     raw->sceneId_ = currentSceneId_;
-    objects_.push_back(std::move(obj));
+    TakeObject(std::move(obj));
     if (parent) raw->transform.SetParent(parent, false);
     return raw;
 }
@@ -318,7 +316,7 @@ void Engine::DestroyNow(SceneObject* obj) {
     while (!obj->transform.children_.empty()) {
         SceneObject* child = obj->transform.children_.back()->owner_;
         if (child->destroyed_) {
-            std::erase(obj->transform.children_, &child->transform);
+            obj->transform.RemoveChild(&child->transform);
             continue;
         }
         DestroyNow(child);
@@ -346,11 +344,35 @@ void Engine::DestroyNow(SceneObject* obj) {
 
 void Engine::Unlink(SceneObject* obj) {
     if (obj->transform.parent_) {
-        std::erase(obj->transform.parent_->children_, &obj->transform);
+        obj->transform.parent_->RemoveChild(&obj->transform);
         obj->transform.parent_ = nullptr;
     }
-    auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == obj; });
-    if (it != objects_.end()) objects_.erase(it);  // destroys the object; its Refs read none
+    const size_t slot = obj->engineSlot_;
+    if (slot < objects_.size() && objects_[slot].get() == obj) {
+        std::unique_ptr<SceneObject> owned = std::move(objects_[slot]);
+        ++deadSlots_;
+        owned.reset();  // destroys the object; its Refs read none
+    }
+}
+
+void Engine::TakeObject(std::unique_ptr<SceneObject> obj) {
+    obj->engineSlot_ = objects_.size();
+    objects_.push_back(std::move(obj));
+}
+
+void Engine::CompactObjects() {
+    if (deadSlots_ == 0) return;
+    std::erase(objects_, nullptr);
+    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->engineSlot_ = i;
+    deadSlots_ = 0;
+}
+
+std::vector<SceneObject*> Engine::objects() const {
+    std::vector<SceneObject*> out;
+    out.reserve(liveObjectCount());
+    for (auto& o : objects_)
+        if (o) out.push_back(o.get());
+    return out;
 }
 
 void Engine::DestroyComponentNow(Component* c) {
@@ -376,14 +398,14 @@ void Engine::KeepAcrossScenes(SceneObject* obj) {
 
 SceneObject* Engine::FindWithTag(const std::string& tag) const {
     for (auto& o : objects_)
-        if (!o->destroyed_ && o->activeInHierarchy() && o->tag == tag) return o.get();
+        if (o && !o->destroyed_ && o->activeInHierarchy() && o->tag == tag) return o.get();
     return nullptr;
 }
 
 std::vector<SceneObject*> Engine::FindAllWithTag(const std::string& tag) const {
     std::vector<SceneObject*> out;
     for (auto& o : objects_)
-        if (!o->destroyed_ && o->activeInHierarchy() && o->tag == tag) out.push_back(o.get());
+        if (o && !o->destroyed_ && o->activeInHierarchy() && o->tag == tag) out.push_back(o.get());
     return out;
 }
 
@@ -393,7 +415,7 @@ SceneObject* Engine::Find(const std::string& nameOrPath) const {
         return (o && o->activeInHierarchy()) ? o : nullptr;
     }
     for (auto& o : objects_)
-        if (!o->destroyed_ && o->activeInHierarchy() && o->name == nameOrPath) return o.get();
+        if (o && !o->destroyed_ && o->activeInHierarchy() && o->name == nameOrPath) return o.get();
     return nullptr;
 }
 
@@ -404,7 +426,7 @@ SceneObject* Engine::FindByPath(const std::string& path, bool includeInactive) c
     std::string rootName(p.substr(0, slash));
     std::string_view rest = slash == std::string_view::npos ? std::string_view{} : p.substr(slash + 1);
     for (auto& o : objects_) {
-        if (o->destroyed_ || o->transform.parent() || o->name != rootName) continue;
+        if (!o || o->destroyed_ || o->transform.parent() || o->name != rootName) continue;
         if (!includeInactive && !o->activeInHierarchy()) continue;
         if (Transform* t = o->transform.Find(rest)) return t->gameObject();
     }
@@ -413,7 +435,8 @@ SceneObject* Engine::FindByPath(const std::string& path, bool includeInactive) c
 
 size_t Engine::liveComponentCount() const {
     size_t n = 0;
-    for (auto& o : objects_) n += o->components_.size();
+    for (auto& o : objects_)
+        if (o) n += o->components_.size();
     return n;
 }
 
@@ -516,6 +539,7 @@ void Engine::Frame(float dt) {
     ProcessDeferredDestroys();
     if (!pendingScene_.empty()) ProcessSceneLoad();
     if (dispatchDirty_) CompactDispatch();
+    if (deadSlots_ * 4 >= objects_.size()) CompactObjects();
     for (auto& s : subsystems_) s->FrameEnd();
 }
 

@@ -82,7 +82,7 @@ public:
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
         for (auto& o : objects_) {
-            if (o->destroyed_ || (!includeInactive && !o->activeInHierarchy())) continue;
+            if (!o || o->destroyed_ || (!includeInactive && !o->activeInHierarchy())) continue;
             for (auto& c : o->components_)
                 if (auto* t = dynamic_cast<T*>(c.get()))
                     if (includeInactive || c->enabled()) return t;
@@ -93,7 +93,7 @@ public:
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (auto& o : objects_) {
-            if (o->destroyed_ || (!includeInactive && !o->activeInHierarchy())) continue;
+            if (!o || o->destroyed_ || (!includeInactive && !o->activeInHierarchy())) continue;
             for (auto& c : o->components_)
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         }
@@ -104,8 +104,9 @@ public:
     // By name ("Canvas") or path from a root ("/Canvas/FXSlider"); active objects only.
     SceneObject* Find(const std::string& nameOrPath) const;
     SceneObject* FindByPath(const std::string& path, bool includeInactive = true) const;
-    const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
-    size_t liveObjectCount() const { return objects_.size(); }
+    // Every live object, in creation order (a copy: destroying while walking it is safe).
+    std::vector<SceneObject*> objects() const;
+    size_t liveObjectCount() const { return objects_.size() - deadSlots_; }
     size_t liveComponentCount() const;
 
     // --- Frame --------------------------------------------------------------------------------------
@@ -153,8 +154,14 @@ private:
     void AwakeAndEnable(Component* c);
     void CompactDispatch();
     void Unlink(SceneObject* obj);
+    void TakeObject(std::unique_ptr<SceneObject> obj);
+    void CompactObjects();
 
+    // Objects in creation order. A destroyed object leaves an empty slot (each object knows its slot, so a
+    // destroy costs the same in a scene of any size); the slots are closed up at the end of a frame once
+    // they are a quarter of the list.
     std::vector<std::unique_ptr<SceneObject>> objects_;
+    size_t deadSlots_ = 0;
     std::vector<Component*> dispatch_;
     bool dispatchDirty_ = false;
     struct RoutineEntry {

@@ -28,6 +28,8 @@ struct InputState {
     std::vector<std::pair<int, bool>> pendingMouse;
     float pendingWheel = 0, wheel = 0;
     bool mouseIsTouch = false;
+    bool pendingFocusLost = false, focusLost = false;
+    InputDevice device = InputDevice::Keyboard;
 };
 InputState& S() {
     static InputState s;
@@ -60,6 +62,7 @@ bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < 3 && S().mouseDown[
 bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < 3 && S().mouseUp[b]; }
 float Input::mouseWheel() { return S().wheel; }
 const std::string& Input::inputString() { return S().text; }
+InputDevice Input::lastDevice() { return S().device; }
 
 void Input::ReportKey(std::string_view key, bool down) { S().pendingKeys.push_back({std::string(key), down}); }
 void Input::ReportText(std::string_view utf8) { S().pendingText += utf8; }
@@ -81,6 +84,8 @@ void Input::SetMouseIsTouch(bool on) { S().mouseIsTouch = on; }
 
 void Input::BeginFrame() {
     auto& s = S();
+    s.focusLost = s.pendingFocusLost;
+    s.pendingFocusLost = false;
     s.wentDown.clear();
     s.wentUp.clear();
     for (auto& e : s.pendingKeys) {
@@ -88,6 +93,7 @@ void Input::BeginFrame() {
         if (e.down && !isHeld) {
             s.held.insert(e.key);
             s.wentDown.insert(e.key);
+            s.device = e.key.rfind("pad ", 0) == 0 ? InputDevice::Gamepad : InputDevice::Keyboard;
         } else if (!e.down && isHeld) {
             s.held.erase(e.key);
             s.wentUp.insert(e.key);
@@ -120,6 +126,8 @@ void Input::BeginFrame() {
         auto it = s.fingers.find(e.finger);
         if (e.down) {
             if (it == s.fingers.end() || it->second.phase == TouchPhase::Ended) {
+                // The mouse's finger (-1) is the keyboard player's pointer, not a touch screen.
+                s.device = e.finger >= 0 ? InputDevice::Touch : InputDevice::Keyboard;
                 s.fingers[e.finger] = Touch{e.finger, e.pos, {}, TouchPhase::Began};
             } else {
                 it->second.deltaPosition = it->second.deltaPosition + (e.pos - it->second.position);
@@ -172,6 +180,8 @@ bool Application::isMobilePlatform() {
     auto p = platform();
     return p == "Android" || p == "iOS";
 }
+bool Application::lostFocus() { return S().focusLost; }
+void Application::ReportFocusLost() { S().pendingFocusLost = true; }
 void Application::OverridePlatform(std::string name) { g_platformOverride = std::move(name); }
 
 }  // namespace chicane

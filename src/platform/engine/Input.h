@@ -13,6 +13,8 @@
 namespace chicane {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+// Where the player's last input came from: keys (and the mouse), a gamepad ("pad ..." keys), a touch screen.
+enum class InputDevice { Keyboard, Gamepad, Touch };
 
 struct Touch {
     int fingerId = 0;
@@ -41,6 +43,7 @@ public:
     static bool GetMouseButtonUp(int button);
     static float mouseWheel();
     static const std::string& inputString();  // text typed this frame
+    static InputDevice lastDevice();
 
     // Backend side: report changes; they take effect at the next frame start.
     static void ReportKey(std::string_view key, bool down);
@@ -78,6 +81,10 @@ public:
     static bool isMobilePlatform();
     // Tests may pretend to be another host.
     static void OverridePlatform(std::string name);
+    // Whether the window lost the keyboard focus since the last frame (another window came to the front);
+    // the window reports it, and it takes effect at the next frame start, as input does.
+    static bool lostFocus();
+    static void ReportFocusLost();
 };
 
 }  // namespace chicane

@@ -3,8 +3,9 @@
 // under the user's data directory ($XDG_DATA_HOME/chicane/prefs.sqlite, or ~/.local/share/chicane/).
 // Every write is its own transaction, so there is nothing to flush and a killed game never leaves a
 // half-written store. A store that cannot be read is moved aside with a log line and the game starts
-// with an empty one. A key that holds a value of another kind reads as absent (the default applies), and
-// the store logs that once per key.
+// with an empty one (see PrefsFile for which files are refused instead). A key that holds a value of
+// another kind reads as absent (the default applies), and the store logs that once per key. A save waits
+// up to 2 s for another program holding the store.
 #include <optional>
 #include <string>
 
@@ -27,10 +28,17 @@ public:
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
 
-    // Opens the store at a path (the command line's --prefs). Closes the one open before.
-    static void Open(const std::string& path);
+    // Opens the store at a path (the command line's --prefs). Closes the one open before. A path that
+    // cannot be the store (a folder, a device, a file that is not an SQLite database) is left untouched:
+    // false, with the reason in `refusal`, and this run keeps its settings in memory. A database the game
+    // cannot use (damaged, or another table layout) is moved aside with a log line and a new one made.
+    static bool Open(const std::string& path, std::string* refusal = nullptr);
     // A store that lives only in memory (tests that must not touch the player's files).
     static void OpenInMemory();
+    // A store in memory holding a copy of the bytes of a store file (a backend that keeps the file
+    // elsewhere, fuzzing). Bytes that are not a store the game can use give an empty store with one log
+    // line, and false.
+    static bool OpenImage(const std::string& bytes);
     static void Close();
     static std::string DefaultPath();
     static const std::string& path();

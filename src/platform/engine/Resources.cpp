@@ -15,8 +15,9 @@ std::vector<fs::path>& RootList() {
                                           fs::path(CHICANE_GENERATED_DIR) / "resources"};
     return roots;
 }
+}  // namespace
 
-bool Inside(const fs::path& file, const fs::path& root) {
+bool Resources::IsInside(const fs::path& file, const fs::path& root) {
     std::error_code ec;
     fs::path cf = fs::weakly_canonical(file, ec);
     if (ec) return false;
@@ -25,7 +26,6 @@ bool Inside(const fs::path& file, const fs::path& root) {
     auto rel = cf.lexically_relative(cr);
     return !rel.empty() && *rel.begin() != "..";
 }
-}  // namespace
 
 std::shared_ptr<Template> Template::LoadResource(const fs::path& file, const std::string& path, std::string& error) {
     std::ifstream in(file, std::ios::binary);
@@ -113,7 +113,7 @@ bool Resources::Resolve(std::string_view path, std::span<const std::string> exts
             fs::path candidate = root / (norm + ext);
             std::error_code ec;
             if (!fs::is_regular_file(candidate, ec)) continue;
-            if (!Inside(candidate, root)) {
+            if (!IsInside(candidate, root)) {
                 error = "resource path \"" + std::string(path) + "\" is refused: it leads out of the resource store";
                 return false;
             }
@@ -136,13 +136,13 @@ std::vector<std::string> Resources::ListFolder(std::string_view folder, std::spa
     for (auto& root : RootList()) {
         fs::path dir = whole ? root : root / norm;
         std::error_code ec;
-        if (!fs::is_directory(dir, ec) || (!whole && !Inside(dir, root))) continue;
+        if (!fs::is_directory(dir, ec) || (!whole && !IsInside(dir, root))) continue;
         for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
              it.increment(ec)) {
             if (!it->is_regular_file(ec)) continue;
             auto ext = it->path().extension().string();
             if (std::find(exts.begin(), exts.end(), ext) == exts.end()) continue;
-            if (!Inside(it->path(), root)) continue;
+            if (!IsInside(it->path(), root)) continue;
             auto rel = it->path().lexically_relative(root);
             rel.replace_extension();
             found.insert(rel.generic_string());

@@ -46,6 +46,9 @@ public:
     // Turns a path from content into a store path: backslashes to '/', no "..", not absolute, no empty
     // parts. False with a reason when it is refused.
     static bool Normalize(std::string_view path, std::string& out, std::string& error);
+    // Whether a file (after following every link in its path) lies inside a folder. Content folders use it
+    // to refuse links that lead out of them.
+    static bool IsInside(const std::filesystem::path& file, const std::filesystem::path& folder);
     // Finds the file of a store path with one of the extensions, confined to the store.
     static bool Resolve(std::string_view path, std::span<const std::string> extensions, std::filesystem::path& file,
                         std::string& normalized, std::string& error);

@@ -1,5 +1,6 @@
 #include "platform/engine/SceneLoader.h"
 
+#include <map>
 #include <set>
 
 #include "platform/engine/Engine.h"
@@ -14,11 +15,51 @@ void SetSerializeRoot(const SceneObject* root);
 
 namespace {
 
+// How much one object entry builds, its children and the templates it places included (counted no
+// deeper than the depth limits, where the build itself stops with a message).
+struct Size {
+    uint64_t objects = 0, components = 0;
+};
+
+uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+
 struct Builder {
     ReadContext ctx;
     std::vector<std::unique_ptr<SceneObject>>* out;
     std::vector<SceneObject*> roots;  // roots of this file, for path resolution
     int templateDepth = 0;
+    uint64_t objectsMade = 0, componentsMade = 0;
+    std::map<const Template*, Size> templateSizes;  // each template counted once per load
+
+    // Counts without building; templates are counted once and reused, so this costs what the files hold.
+    Size Measure(const Json& j, int depth, int nesting) {
+        Size s;
+        if (depth > SceneLoader::kMaxDepth || nesting > SceneLoader::kMaxTemplateNesting || !j.is_object()) return s;
+        if (auto t = j.find("template"); t != j.end() && t->is_string()) {
+            std::string error;
+            if (auto tmpl = Resources::Load<Template>(t->get<std::string>(), &error)) {
+                auto [it, fresh] = templateSizes.try_emplace(tmpl.get());
+                if (fresh) it->second = Measure(tmpl->data(), depth, nesting + 1);
+                s = it->second;
+            }
+        } else {
+            s.objects = 1;
+        }
+        if (auto c = j.find("components"); c != j.end() && c->is_array())
+            s.components = SaturatingAdd(s.components, c->size());
+        if (auto k = j.find("children"); k != j.end() && k->is_array())
+            for (const Json& child : *k) {
+                Size cs = Measure(child, depth + 1, nesting);
+                s.objects = SaturatingAdd(s.objects, cs.objects);
+                s.components = SaturatingAdd(s.components, cs.components);
+            }
+        return s;
+    }
+
+    bool CountObject() {
+        if (++objectsMade <= SceneLoader::kMaxObjectsPerLoad) return true;
+        return ctx.Fail("more than " + std::to_string(SceneLoader::kMaxObjectsPerLoad) + " objects in one load");
+    }
 
     SceneObject* ResolvePath(const std::string& path) {
         std::string_view p = path;
@@ -60,6 +101,8 @@ struct Builder {
 
     bool ReadComponent(const Json& j, SceneObject& obj) {
         if (!j.is_object()) return ctx.Fail("expected a component object, got " + JsonTypeName(j));
+        if (++componentsMade > SceneLoader::kMaxComponentsPerLoad)
+            return ctx.Fail("more than " + std::to_string(SceneLoader::kMaxComponentsPerLoad) + " components in one load");
         auto cls = j.find("class");
         if (cls == j.end() || !cls->is_string()) return ctx.Fail("a component needs \"class\": \"<ClassName>\"");
         std::string name = cls->get<std::string>();
@@ -77,9 +120,16 @@ struct Builder {
         return true;
     }
 
-    SceneObject* BuildObject(const Json& j, Transform* parent) {
+    // `depth` is 1 for a root. Depth is bounded so that building, finding and destroying a hierarchy
+    // never recurse without limit.
+    SceneObject* BuildObject(const Json& j, Transform* parent, int depth) {
         if (!j.is_object()) {
             ctx.Fail("expected an object description, got " + JsonTypeName(j));
+            return nullptr;
+        }
+        if (depth > SceneLoader::kMaxDepth) {
+            ctx.Fail("objects nest more than " + std::to_string(SceneLoader::kMaxDepth) +
+                     " levels deep (children within children)");
             return nullptr;
         }
         SceneObject* obj = nullptr;
@@ -90,7 +140,7 @@ struct Builder {
                 ctx.Fail("expected a template path, got " + JsonTypeName(*t));
                 return nullptr;
             }
-            if (++templateDepth > 16) {
+            if (++templateDepth > SceneLoader::kMaxTemplateNesting) {
                 ctx.Fail("templates nest too deeply (a template that holds itself?)");
                 return nullptr;
             }
@@ -99,16 +149,31 @@ struct Builder {
                 ctx.Fail(error);
                 return nullptr;
             }
+            // Templates may hold copies of other templates: count what this one builds before building it.
+            auto [known, fresh] = templateSizes.try_emplace(tmpl.get());
+            if (fresh) known->second = Measure(tmpl->data(), depth, templateDepth);
+            const Size size = known->second;
+            const bool tooMany = SaturatingAdd(objectsMade, size.objects) > SceneLoader::kMaxObjectsPerLoad;
+            if (tooMany || SaturatingAdd(componentsMade, size.components) > SceneLoader::kMaxComponentsPerLoad) {
+                const uint64_t n = tooMany ? size.objects : size.components;
+                const uint64_t limit = tooMany ? SceneLoader::kMaxObjectsPerLoad : SceneLoader::kMaxComponentsPerLoad;
+                ctx.Fail("template \"" + tmpl->path() + "\" would create " +
+                         (n == UINT64_MAX ? "more than " : "") + std::to_string(n) +
+                         (tooMany ? " objects" : " components") + ", more than the " + std::to_string(limit) +
+                         " one load may create");
+                return nullptr;
+            }
             // Build the template's object in place, reading its own entries with its own file name.
             std::string savedSource = ctx.source, savedWhere = ctx.where;
             ctx.source = tmpl->source();
             ctx.where.clear();
-            obj = BuildObject(tmpl->data(), parent);
+            obj = BuildObject(tmpl->data(), parent, depth);
             if (!obj) return nullptr;
             ctx.source = savedSource;
             ctx.where = savedWhere;
             --templateDepth;
         } else {
+            if (!CountObject()) return nullptr;
             out->push_back(std::make_unique<SceneObject>());
             obj = out->back().get();
             if (parent) obj->transform.SetParent(parent, false);
@@ -145,7 +210,7 @@ struct Builder {
                 }
                 for (size_t i = 0; i < v.size(); ++i) {
                     ReadContext::Scope si(ctx, "[" + std::to_string(i) + "]");
-                    if (!BuildObject(v[i], &obj->transform)) return nullptr;
+                    if (!BuildObject(v[i], &obj->transform, depth + 1)) return nullptr;
                 }
             } else {
                 ctx.Fail("unknown field \"" + key + "\" (name, tag, active, transform, components, children, template)");
@@ -211,7 +276,7 @@ bool SceneLoader::BuildScene(const std::string& text, const std::string& source,
     }
     for (size_t i = 0; i < objs->size(); ++i) {
         ReadContext::Scope s(b.ctx, "objects[" + std::to_string(i) + "]");
-        if (!b.BuildObject((*objs)[i], nullptr)) {
+        if (!b.BuildObject((*objs)[i], nullptr, 1)) {
             error = b.ctx.error;
             return false;
         }
@@ -230,7 +295,7 @@ bool SceneLoader::BuildTemplate(const Template& tmpl, std::vector<std::unique_pt
     Builder b;
     b.out = &built;
     b.ctx.source = tmpl.source();
-    if (!b.BuildObject(tmpl.data(), nullptr) || !b.Finish()) {
+    if (!b.BuildObject(tmpl.data(), nullptr, 1) || !b.Finish()) {
         error = b.ctx.error;
         return false;
     }

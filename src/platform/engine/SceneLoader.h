@@ -6,6 +6,7 @@
 // Object entry: {"name", "tag", "active", "transform": {"position", "rotation", "scale"},
 //                "components": [{"class": "Name", <field>: <value>, ...}], "children": [...],
 //                "template": "Cars/Vortex" (build this template here, then apply the entry on top)}
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -19,6 +20,14 @@ class Template;
 
 class SceneLoader {
 public:
+    // What one load (a scene file, or one template instanced) may build. Content past these is refused
+    // with a message naming the file and the template, before anything is built: a few templates that
+    // hold copies of each other could otherwise ask for more objects than memory holds.
+    static constexpr int kMaxDepth = 64;                       // levels of children, templates' included
+    static constexpr int kMaxTemplateNesting = 16;             // templates within templates
+    static constexpr uint64_t kMaxObjectsPerLoad = 1'000'000;  // objects one load may create
+    static constexpr uint64_t kMaxComponentsPerLoad = 4'000'000;
+
     // `out` receives every object in file order, parents before children.
     static bool BuildScene(const std::string& text, const std::string& source,
                            std::vector<std::unique_ptr<SceneObject>>& out, std::string& error);

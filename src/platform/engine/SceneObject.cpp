@@ -56,7 +56,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     if (p == parent_ || p == this || (p && p->IsChildOf(this))) return;
     Vector3 wp = position();
     Quaternion wr = rotation();
-    if (parent_) std::erase(parent_->children_, this);
+    if (parent_) parent_->RemoveChild(this);
     parent_ = p;
     if (p) p->children_.push_back(this);
     if (worldPositionStays) {
@@ -64,6 +64,11 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
         SetRotation(wr);
     }
     owner_->RefreshActive(p ? p->owner_->activeInHierarchy() : true);
+}
+
+void Transform::RemoveChild(Transform* child) {
+    auto it = std::find(children_.rbegin(), children_.rend(), child);
+    if (it != children_.rend()) children_.erase(std::next(it).base());
 }
 
 Transform* Transform::root() {
@@ -105,7 +110,7 @@ SceneObject::~SceneObject() {
     MarkDead();
     // Components go first (they may still look at their object), then the hierarchy links.
     components_.clear();
-    if (transform.parent_) std::erase(transform.parent_->children_, &transform);
+    if (transform.parent_) transform.parent_->RemoveChild(&transform);
     for (auto* c : transform.children_) c->parent_ = nullptr;
 }
 

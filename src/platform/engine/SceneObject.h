@@ -68,6 +68,8 @@ public:
 private:
     friend class SceneObject;
     friend class Engine;
+    // Takes a child out of the list, looking from the end: children mostly go last first.
+    void RemoveChild(Transform* child);
     SceneObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
@@ -172,6 +174,7 @@ private:
     bool destroyPending_ = false;
     bool destroyed_ = false;
     int sceneId_ = 0;
+    size_t engineSlot_ = 0;  // its place in the engine's object list
 };
 
 }  // namespace chicane

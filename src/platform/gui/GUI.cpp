@@ -40,19 +40,23 @@ bool ButtonImpl(GuiContext& g, const Rect& r, std::string_view text, Texture* im
     if (!ImGui::ItemAdd(bb, id)) return false;
     bool hovered = false, held = false;
     bool pressed = ImGui::ButtonBehavior(bb, id, &hovered, &held);
-    const GUIStyleState& st = PickState(style, false, hovered, held);
+    const bool focused = g.Focusable(id, bb, GuiDrawKind::Button);
+    pressed |= g.TakeActivation(id);
+    const GUIStyleState& st = PickState(style, false, hovered || focused, held);
     g.DrawFrame(bb, style, st);
     Color content = GuiContext::TintedColor(image ? Color::White() : st.textColor);
     if (image)
         g.DrawImage(Inset(bb, style.padding), image, ScaleMode::ScaleToFit, content);
     else
         g.DrawText(bb, text, style, st.textColor);
+    if (focused) g.DrawFocusFrame(bb);
     GuiDrawRecord& rec = g.Record(GuiDrawKind::Button, bb, text);
     rec.texture = image;
     rec.color = content;
     rec.hovered = hovered;
     rec.held = held;
     rec.pressed = pressed;
+    rec.focused = focused;
     return pressed;
 }
 
@@ -121,6 +125,25 @@ void GUI::ResetStatics() {
     color = Color::White();
     g_skin = nullptr;
     g_defaultSkin = nullptr;
+}
+
+void GUI::Outline(const Rect& r, const Color& colour, float thickness) {
+    GUIStyle style;
+    style.borderWidth = thickness;
+    style.rounding = 4;
+    style.normal.fill = {0, 0, 0, 0};
+    style.normal.borderColor = colour;
+    // The border is stroked on the box's edge: half a thickness in keeps all of it inside `r`.
+    GuiContext* g = Use("GUI::Outline");
+    if (!g) return;
+    const float m = thickness * 0.5f;
+    ImRect bb = g->ToScreen({r.x + m, r.y + m, r.width - 2 * m, r.height - 2 * m});
+    g->DrawFrame(bb, style, style.normal);
+    g->Record(GuiDrawKind::Box, g->ToScreen(r), {});
+}
+
+void GUI::ShowNotice(std::string text, float seconds) {
+    if (GuiContext* g = GuiSystem::ContextOfCurrent()) g->ShowNotice(std::move(text), seconds);
 }
 
 // ============================================================================================ controls
@@ -202,6 +225,8 @@ std::string GUI::TextField(const Rect& r, const std::string& text, int maxLength
     ImGui::PushStyleColor(ImGuiCol_FrameBgActive, IM_COL32(0, 0, 0, 0));
     ImGuiID fieldId = ImGui::GetID("##field");
     bool focusedBefore = ImGui::GetActiveID() == fieldId;
+    const bool keyFocus = g->Focusable(id, bb, GuiDrawKind::TextField);
+    if (g->TakeActivation(id) && !focusedBefore) ImGui::SetKeyboardFocusHere();  // edits from the next pass
     const GUIStyleState& textState = focusedBefore ? style.focused : style.normal;
     ImGui::PushStyleColor(ImGuiCol_Text, GuiContext::Tinted(textState.textColor));
     ImGui::SetCursorScreenPos(bb.Min);
@@ -220,10 +245,12 @@ std::string GUI::TextField(const Rect& r, const std::string& text, int maxLength
     buffer.resize(std::strlen(buffer.c_str()));
 
     dl->ChannelsSetCurrent(0);
-    g->DrawFrame(bb, style, focused ? style.focused : (hovered ? style.hover : style.normal));
+    g->DrawFrame(bb, style, focused ? style.focused : (hovered || keyFocus ? style.hover : style.normal));
     dl->ChannelsMerge();
+    if (keyFocus) g->DrawFocusFrame(bb);
 
     GuiDrawRecord& rec = g->Record(GuiDrawKind::TextField, bb, buffer);
+    rec.focused = keyFocus;
     rec.color = GuiContext::TintedColor(textState.textColor);
     rec.hovered = hovered;
     rec.on = focused;
@@ -242,8 +269,10 @@ bool GUI::Toggle(const Rect& r, bool value, std::string_view text, const GUIStyl
     if (!ImGui::ItemAdd(bb, id)) return value;
     bool hovered = false, held = false;
     bool pressed = ImGui::ButtonBehavior(bb, id, &hovered, &held);
+    const bool focused = g->Focusable(id, bb, GuiDrawKind::Toggle);
+    pressed |= g->TakeActivation(id);
     if (pressed) value = !value;
-    const GUIStyleState& st = PickState(style, value, hovered, held);
+    const GUIStyleState& st = PickState(style, value, hovered || focused, held);
     // The check box stands in the left padding, centred on the row.
     float side = std::clamp(std::min(bb.GetHeight(), style.padding.left) - 6.0f, 8.0f, 40.0f);
     ImVec2 boxMin(bb.Min.x + 2.0f, std::floor(bb.Min.y + (bb.GetHeight() - side) * 0.5f));
@@ -253,8 +282,10 @@ bool GUI::Toggle(const Rect& r, bool value, std::string_view text, const GUIStyl
         ImGui::RenderCheckMark(g->drawList(), ImVec2(box.Min.x + side * 0.18f, box.Min.y + side * 0.18f),
                                GuiContext::Tinted(st.textColor), side * 0.64f);
     g->DrawText(bb, text, style, st.textColor);
+    if (focused) g->DrawFocusFrame(bb);
     GuiDrawRecord& rec = g->Record(GuiDrawKind::Toggle, bb, text);
     rec.color = GuiContext::TintedColor(st.textColor);
+    rec.focused = focused;
     rec.hovered = hovered;
     rec.held = held;
     rec.pressed = pressed;
@@ -275,12 +306,19 @@ float GUI::HorizontalSlider(const Rect& r, float value, float leftValue, float r
     if (!ImGui::ItemAdd(bb, id)) return value;
     bool hovered = false, held = false;
     ImGui::ButtonBehavior(bb, id, &hovered, &held);
+    const bool focused = g->Focusable(id, bb, GuiDrawKind::Slider);
     float thumbW = std::min(bb.GetWidth(), thumb.fixedWidth > 0 ? thumb.fixedWidth : bb.GetHeight());
     float travel = std::max(1.0f, bb.GetWidth() - thumbW);
     float before = value;
     if (held) {
         float t = std::clamp((ImGui::GetIO().MousePos.x - bb.Min.x - thumbW * 0.5f) / travel, 0.0f, 1.0f);
         value = leftValue + (rightValue - leftValue) * t;
+    }
+    if (int step = g->TakeAdjust(id)) {
+        // Keys and the d-pad move the slider in twentieths of its range.
+        float lo = std::min(leftValue, rightValue), hi = std::max(leftValue, rightValue);
+        float dir = rightValue >= leftValue ? 1.0f : -1.0f;
+        value = std::clamp(value + float(step) * dir * (hi - lo) / 20.0f, lo, hi);
     }
     float t = rightValue != leftValue ? std::clamp((value - leftValue) / (rightValue - leftValue), 0.0f, 1.0f)
                                       : 0.0f;
@@ -290,8 +328,10 @@ float GUI::HorizontalSlider(const Rect& r, float value, float leftValue, float r
         g->drawList()->AddRectFilled(bb.Min, ImVec2(thumbX + thumbW * 0.5f, bb.Max.y),
                                      GuiContext::Tinted(slider.onNormal.fill), slider.rounding);
     ImRect tb(thumbX, bb.Min.y, thumbX + thumbW, bb.Max.y);
-    g->DrawFrame(tb, thumb, held ? thumb.active : (hovered ? thumb.hover : thumb.normal));
+    g->DrawFrame(tb, thumb, held ? thumb.active : (hovered || focused ? thumb.hover : thumb.normal));
+    if (focused) g->DrawFocusFrame(bb);
     GuiDrawRecord& rec = g->Record(GuiDrawKind::Slider, bb, {});
+    rec.focused = focused;
     rec.color = GuiContext::TintedColor(thumb.normal.fill);
     rec.hovered = hovered;
     rec.held = held;

@@ -94,6 +94,15 @@ public:
     static void DragWindow();
     static void DragWindow(const Rect& handle);
 
+    // A frame of `thickness` pixels in `colour` just inside the edge of `r`, nothing filled: marks the
+    // chosen entry of a list (the focus highlight stands outside the edge, so both show). Read back as a
+    // Box without text, at `r`.
+    static void Outline(const Rect& r, const Color& colour, float thickness = 3.0f);
+
+    // A one-line note drawn at the bottom of the screen over everything for `seconds` (real time), such
+    // as a gamepad plugged in. A new note replaces the one shown.
+    static void ShowNotice(std::string text, float seconds = 4.0f);
+
     // Resets the tint and the skin (tests; the engine's class-wide reset calls it).
     static void ResetStatics();
 };

@@ -1,7 +1,7 @@
 #include "platform/gui/GuiContext.h"
 
 #include <backends/imgui_impl_opengl3.h>
-#include <epoxy/gl.h>
+#include "platform/render/GLApi.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -110,6 +110,7 @@ GuiContext::~GuiContext() {
 void GuiContext::OpenPass() {
     passOpen_ = true;
     log_.clear();
+    focus.items.clear();
 }
 
 bool GuiContext::EnsureFrame() {
@@ -170,10 +171,34 @@ bool GuiContext::EnsureFrame() {
     return true;
 }
 
+void GuiContext::ShowNotice(std::string text, float seconds) {
+    notice_ = std::move(text);
+    noticeUntil_ = Time::unscaledTime() + seconds;
+}
+
+void GuiContext::DrawNotice() {
+    if (notice_.empty()) return;
+    if (Time::unscaledTime() > noticeUntil_) {
+        notice_.clear();
+        return;
+    }
+    if (!EnsureFrame()) return;
+    FontUse f = FontFor(Font::Default(), 18);
+    ImVec2 size = f.font->CalcTextSizeA(f.size, FLT_MAX, 0.0f, notice_.c_str());
+    float w = size.x + 24, h = size.y + 12;
+    float x = std::floor((float(Screen::width()) - w) * 0.5f), y = float(Screen::height()) - h - 16;
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    dl->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h), IM_COL32(0, 0, 0, 190), 6.0f);
+    dl->AddText(f.font, f.size, ImVec2(x + 12, y + 6), IM_COL32(255, 255, 255, 255), notice_.c_str());
+    Record(GuiDrawKind::Label, ImRect(x, y, x + w, y + h), notice_);
+}
+
 void GuiContext::ClosePass() {
     if (!passOpen_) return;
+    DrawNotice();
     if (frameOpen_) {
         if (layouts.size() > 1) Log::Warning("GUI: GUILayout::BeginArea without EndArea in this GUI pass");
+        MoveFocus();
         ImGui::End();
         ImGui::Render();
         wantsText_ = ImGui::GetIO().WantTextInput;
@@ -223,7 +248,137 @@ void GuiContext::FeedInput(ImGuiIO& io) {
     io.KeyAlt = Input::GetKey("left alt") || Input::GetKey("right alt");
     io.KeySuper = false;
     if (freshInput_ && !Input::inputString().empty()) io.AddInputCharactersUTF8(Input::inputString().c_str());
+    if (freshInput_) ReadNavigation();
     freshInput_ = false;
+}
+
+// ============================================================================================ focus
+
+namespace {
+bool AnyWentDown(std::initializer_list<const char*> keys) {
+    for (const char* k : keys)
+        if (Input::GetKeyDown(k)) return true;
+    return false;
+}
+}  // namespace
+
+void GuiContext::ReadNavigation() {
+    FocusState& f = focus;
+    f.navPass = true;
+    // A pointer that moves, clicks or touches takes over from the keys: the highlight hides.
+    Vector2 mouse = Input::mousePosition();
+    bool pointer = Input::GetMouseButtonDown(0) || Input::GetMouseButtonDown(1) ||
+                   (f.lastMouse.x >= 0 && (mouse.x != f.lastMouse.x || mouse.y != f.lastMouse.y));
+    for (const Touch& t : Input::touches()) pointer |= t.phase == TouchPhase::Began;
+    f.lastMouse = mouse;
+    if (pointer) f.shown = false;
+
+    // While a text field is being edited, the arrows move its caret and Return ends the edit.
+    const bool editing = wantsText_;
+    const bool shift = Input::GetKey("left shift") || Input::GetKey("right shift");
+    const bool tab = Input::GetKeyDown("tab");
+    // The shoulder buttons step through the controls as Tab does, so a gamepad reaches every control
+    // even where a screen keeps left and right for itself.
+    f.next = (tab && !shift) || Input::GetKeyDown("pad right shoulder");
+    f.previous = (tab && shift) || Input::GetKeyDown("pad left shoulder");
+    f.up = AnyWentDown({"up", "pad up", "pad stick up"});
+    f.down = AnyWentDown({"down", "pad down", "pad stick down"});
+    f.left = !editing && AnyWentDown({"left", "pad left", "pad stick left"});
+    f.right = !editing && AnyWentDown({"right", "pad right", "pad stick right"});
+    const bool padChoose = AnyWentDown({"pad a"});
+    f.activate = padChoose || (!editing && AnyWentDown({"return", "enter", "keypad enter"}));
+    const bool moves = f.next || f.previous || f.up || f.down || f.left || f.right;
+    if (f.leaveAll || (!f.shown && !moves && !padChoose)) {
+        f.next = f.previous = f.up = f.down = f.left = f.right = f.activate = false;
+        return;
+    }
+    if (!f.shown) {
+        // The first key after the pointer only shows where the focus is. Return is left to the game
+        // then, so a screen's own Return keeps working for pointer players.
+        f.shown = true;
+        f.next = f.previous = f.up = f.down = f.left = f.right = f.activate = false;
+    }
+}
+
+bool GuiContext::Focusable(ImGuiID id, const ImRect& bb, GuiDrawKind kind) {
+    focus.items.push_back({id, bb, kind, focus.modalDepth > 0});
+    if (focus.grabNext) {
+        focus.grabNext = false;
+        focus.id = id;
+    }
+    return focus.shown && !focus.leaveAll && focus.id == id;
+}
+
+bool GuiContext::TakeActivation(ImGuiID id) {
+    FocusState& f = focus;
+    if (!f.activate || !f.navPass || f.id != id || !f.shown || f.leaveAll) return false;
+    f.activate = false;
+    return true;
+}
+
+int GuiContext::TakeAdjust(ImGuiID id) {
+    FocusState& f = focus;
+    if (!f.navPass || f.id != id || !f.shown || f.leaveAll || f.leaveLeftRight || !(f.left || f.right)) return 0;
+    int step = f.right ? 1 : -1;
+    f.left = f.right = false;
+    return step;
+}
+
+void GuiContext::DrawFocusFrame(const ImRect& bb) {
+    ImDrawList* dl = drawList();
+    // Outside the control, so its own border and picture stay visible.
+    ImRect r(bb.Min.x - 3, bb.Min.y - 3, bb.Max.x + 3, bb.Max.y + 3);
+    dl->AddRect(r.Min, r.Max, Tinted(Color{0, 0, 0, 0.8f}), 4.0f, 0, 5.0f);
+    dl->AddRect(r.Min, r.Max, Tinted(Color{1.0f, 0.82f, 0.18f, 1}), 4.0f, 0, 3.0f);
+}
+
+void GuiContext::MoveFocus() {
+    FocusState& f = focus;
+    const bool navPass = f.navPass;
+    f.navPass = false;
+    const bool anyModal = std::any_of(f.items.begin(), f.items.end(), [](auto& i) { return i.modal; });
+    std::vector<const FocusState::Item*> c;
+    for (const auto& i : f.items)
+        if (!anyModal || i.modal) c.push_back(&i);
+    bool left = f.left && !f.leaveLeftRight, right = f.right && !f.leaveLeftRight;
+    bool up = f.up, down = f.down, next = f.next, previous = f.previous;
+    f.next = f.previous = f.up = f.down = f.left = f.right = f.activate = false;
+    if (c.empty()) return;
+    auto cur = std::find_if(c.begin(), c.end(), [&](auto* i) { return i->id == f.id; });
+    if (cur == c.end()) {
+        // The focused control is gone (another screen, a closed list): the first control takes it.
+        f.id = c.front()->id;
+        return;
+    }
+    if (!navPass || f.leaveAll) return;
+    const size_t n = c.size(), at = size_t(cur - c.begin());
+    const FocusState::Item* target = nullptr;
+    if (next) target = c[(at + 1) % n];
+    if (previous) target = c[(at + n - 1) % n];
+    if (up || down || left || right) {
+        // The nearest control in that direction: distance along the direction, plus three times the gap
+        // across it (controls in line win over closer ones off to the side).
+        const ImRect& from = (*cur)->bb;
+        ImVec2 fc = from.GetCenter();
+        float best = FLT_MAX;
+        for (auto* i : c) {
+            if (i == *cur) continue;
+            ImVec2 ic = i->bb.GetCenter();
+            float along = up ? fc.y - ic.y : down ? ic.y - fc.y : left ? fc.x - ic.x : ic.x - fc.x;
+            if (along <= 1.0f) continue;
+            float gap = (up || down) ? std::max({0.0f, i->bb.Min.x - from.Max.x, from.Min.x - i->bb.Max.x})
+                                     : std::max({0.0f, i->bb.Min.y - from.Max.y, from.Min.y - i->bb.Max.y});
+            float across = (up || down) ? std::fabs(ic.x - fc.x) : std::fabs(ic.y - fc.y);
+            float score = along + 3.0f * gap + 0.1f * across;
+            if (score < best) best = score, target = i;
+        }
+        // Nothing that way: the neighbour in drawing order, so every control can be reached.
+        if (!target) target = (down || right) ? c[(at + 1) % n] : c[(at + n - 1) % n];
+    }
+    if (target && target->id != f.id) {
+        if (wantsText_ && ImGui::GetActiveID() != 0) ImGui::ClearActiveID();  // leaving a field ends its edit
+        f.id = target->id;
+    }
 }
 
 // ============================================================================================ fonts

@@ -29,7 +29,10 @@ public:
 
     // ---- pass and frame ----
     // A new engine frame began: its clicks, keys and text go to the next GUI frame.
-    void MarkFreshInput() { freshInput_ = true; }
+    void MarkFreshInput() {
+        freshInput_ = true;
+        focus.leaveAll = focus.leaveLeftRight = false;
+    }
     void OpenPass();
     // Starts the GUI library's frame of this pass on the first control (so a pass nobody draws in costs
     // nothing). False if the pass is not open.
@@ -87,6 +90,41 @@ public:
     // Draws a picture into `bb` (multiplied by `color`, tint already applied by the caller).
     void DrawImage(const ImRect& bb, Texture* tex, ScaleMode mode, const Color& color);
 
+    // ---- focus of keys and gamepad (GUIFocus is its public side) ----
+    // Registers a control that can take the focus, in draw order; true when it holds the focus and the
+    // highlight is shown (draw it highlighted).
+    bool Focusable(ImGuiID id, const ImRect& bb, GuiDrawKind kind);
+    // True once, for the focused control, in the pass in which Return or the gamepad's A chose it.
+    bool TakeActivation(ImGuiID id);
+    // Left (-1) or right (+1) asked of the focused control (sliders), taken so the focus stays; else 0.
+    int TakeAdjust(ImGuiID id);
+    // Draws the focus highlight around `bb`.
+    void DrawFocusFrame(const ImRect& bb);
+    struct FocusState {
+        ImGuiID id = 0;              // the focused control (0: the first one drawn takes it)
+        bool shown = false;          // keys or buttons were used last (a pointer hides the highlight)
+        bool leaveAll = false;       // this frame every key belongs to the game
+        bool leaveLeftRight = false; // this frame left and right belong to the game
+        int modalDepth = 0;
+        bool grabNext = false;       // the next focusable control takes the focus
+        // What this frame's keys ask, read in the frame's first GUI frame.
+        bool next = false, previous = false, up = false, down = false, left = false, right = false;
+        bool activate = false, navPass = false;
+        ImGuiID editRequest = 0;     // a text field chosen by keys starts editing in the next pass
+        Vector2 lastMouse{-1, -1};
+        struct Item {
+            ImGuiID id;
+            ImRect bb;
+            GuiDrawKind kind;
+            bool modal;
+        };
+        std::vector<Item> items;  // this pass's focusable controls, in draw order
+    };
+    FocusState focus;
+
+    // ---- notice ----
+    void ShowNotice(std::string text, float seconds);
+
     // ---- draw log ----
     GuiDrawRecord& Record(GuiDrawKind kind, const ImRect& bb, std::string_view text);
     size_t RecordCount() const { return log_.size(); }
@@ -101,6 +139,8 @@ public:
 private:
     void CreateLibraryContext();
     void FeedInput(ImGuiIO& io);
+    void ReadNavigation();
+    void MoveFocus();
     void BuildFonts();
     ImTextureID TextureFor(Texture* tex);
     void DrawWithGL();
@@ -110,6 +150,9 @@ private:
     bool releaseMouse_ = false;  // a click that came and went within one frame: release next
     bool releaseKeys_[ImGuiKey_COUNT] = {};
     std::unordered_map<ImGuiID, int> idUses_;
+    std::string notice_;
+    float noticeUntil_ = 0;  // unscaled time
+    void DrawNotice();
     std::vector<GuiDrawRecord> log_, lastLog_;
     int framesDrawn_ = 0;
 

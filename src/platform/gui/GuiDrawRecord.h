@@ -23,6 +23,7 @@ struct GuiDrawRecord {
     bool held = false;                 // pressed and not yet released
     bool pressed = false;              // the control returned a press or a change in this pass
     bool on = false;                   // toggles: the state shown; text fields: has keyboard focus
+    bool focused = false;              // holds the focus of keys and gamepad, drawn highlighted
     float value = 0;                   // sliders: the value shown
 };
 

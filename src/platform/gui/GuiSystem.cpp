@@ -45,6 +45,12 @@ GuiContext* GuiSystem::Use(const char* caller) {
     return self->ctx_->EnsureFrame() ? self->ctx_.get() : nullptr;
 }
 
+GuiContext* GuiSystem::ContextOfCurrent() {
+    Engine* e = Engine::Current();
+    GuiSystem* self = e ? e->FindService<GuiSystem>() : nullptr;
+    return self ? self->ctx_.get() : nullptr;
+}
+
 const char* GuiDrawKindName(GuiDrawKind kind) {
     switch (kind) {
         case GuiDrawKind::Box:

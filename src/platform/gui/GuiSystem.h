@@ -46,6 +46,8 @@ public:
     // For GUI and GUILayout: the current engine's pass state, the GUI frame begun on first use. Null
     // (with one log line per caller and engine) when called outside the engine's GUI pass.
     static GuiContext* Use(const char* caller);
+    // The current engine's GUI state whether or not a pass is open (the focus is set between passes).
+    static GuiContext* ContextOfCurrent();
 
 private:
     std::unique_ptr<GuiContext> ctx_;

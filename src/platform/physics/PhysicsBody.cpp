@@ -142,4 +142,18 @@ void PhysicsBody::SetCollisionCallback(std::function<void(const CollisionReport&
     if (world_ && had != HasCollisionCallback()) world_->reportingBodies_ += HasCollisionCallback() ? 1 : -1;
 }
 
+void PhysicsBody::SetPushesSideways(bool on) {
+    sideways_ = on;
+    int flags = body_->getCollisionFlags();
+    flags = on ? (flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK)
+               : (flags & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    body_->setCollisionFlags(flags);
+}
+
+void PhysicsBody::SetPassesMovingBodies(bool on) {
+    if (passesMoving_ == on) return;
+    passesMoving_ = on;
+    if (world_) world_->ForgetContacts(*this);
+}
+
 }  // namespace chicane

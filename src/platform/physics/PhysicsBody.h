@@ -104,6 +104,15 @@ public:
     bool OnWheels() const { return onWheels_; }
     void SetOnWheels(bool on) { onWheels_ = on; }
     bool IsWheelSurface() const { return wheelSurface_; }
+    // Contacts with a body that pushes sideways (a barrier wall) lose their vertical part: the wall pushes
+    // a car back, never up, so a car that hits it at an angle, or catches an edge between two of its
+    // triangles, is not lifted off. Contacts between other bodies stay as they are.
+    bool PushesSideways() const { return sideways_; }
+    void SetPushesSideways(bool on);
+    // A body that passes through every other moving body (a finished car among the cars still racing)
+    // while it still collides with static ones.
+    bool PassesMovingBodies() const { return passesMoving_; }
+    void SetPassesMovingBodies(bool on);
 
     void* UserData() const { return userData_; }
     void SetUserData(void* p) { userData_ = p; }
@@ -124,6 +133,8 @@ private:
     void* userData_ = nullptr;
     bool onWheels_ = false;
     bool wheelSurface_ = false;
+    bool passesMoving_ = false;
+    bool sideways_ = false;
     std::function<void(const CollisionReport&)> onCollision_;
 };
 

@@ -19,7 +19,8 @@ PhysicsBody* BodyOf(const btCollisionObject* o) {
 
 // Skips the narrow phase between a body riding on its wheels and the surfaces the wheels ride
 // on: the suspension holds it clear of them, and testing a car box against the road's
-// triangles every step would cost more than the rest of the car.
+// triangles every step would cost more than the rest of the car. Also between a body that passes
+// moving bodies and any moving body.
 class SurfaceAwareDispatcher : public btCollisionDispatcher {
 public:
     using btCollisionDispatcher::btCollisionDispatcher;
@@ -29,9 +30,25 @@ public:
         if (pa && pb &&
             ((pa->OnWheels() && pb->IsWheelSurface()) || (pb->OnWheels() && pa->IsWheelSurface())))
             return false;
+        if (pa && pb && ((pa->PassesMovingBodies() && !pb->IsStatic()) ||
+                         (pb->PassesMovingBodies() && !pa->IsStatic())))
+            return false;
         return btCollisionDispatcher::needsCollision(a, b);
     }
 };
+
+// Contacts with a body that pushes sideways (a barrier) lose the vertical part of their normal.
+bool FlattenSidewaysContact(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                            const btCollisionObjectWrapper* b, int, int) {
+    const PhysicsBody* pa = BodyOf(a->getCollisionObject());
+    const PhysicsBody* pb = BodyOf(b->getCollisionObject());
+    if (!(pa && pa->PushesSideways()) && !(pb && pb->PushesSideways())) return false;
+    btVector3 n = cp.m_normalWorldOnB;
+    n.setY(0);
+    if (n.length2() < 1e-4f) return false;  // on top of the wall: leave it as it is
+    cp.m_normalWorldOnB = n.normalized();
+    return false;
+}
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
@@ -48,6 +65,7 @@ PhysicsWorld::PhysicsWorld(const Settings& settings) : settings_(settings), impl
     SetSubSteps(settings.subSteps);
     impl_->world.setGravity(ToBt(settings_.gravity));
     impl_->world.setInternalTickCallback(&PhysicsWorld::OnTick, this);
+    gContactAddedCallback = &FlattenSidewaysContact;  // Bullet's one hook; every world sets the same
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -95,6 +113,12 @@ void PhysicsWorld::Remove(PhysicsBody& body) {
     std::erase_if(reports_, [&](const auto& r) { return r.first == &body || r.second.other == &body; });
     std::erase_if(wheelSurfaces_, [&](const WheelSurface& s) { return s.body == &body; });
     body.wheelSurface_ = false;
+}
+
+void PhysicsWorld::ForgetContacts(PhysicsBody& body) {
+    if (body.world_ != this) return;
+    if (btBroadphaseProxy* proxy = body.body_->getBroadphaseHandle())
+        impl_->world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, &impl_->dispatcher);
 }
 
 void PhysicsWorld::AddWheelSurface(PhysicsBody& body) {

@@ -48,6 +48,9 @@ public:
     // Adds a body (its gravity becomes the world's). Adding twice, or to a second world, is ignored.
     void Add(PhysicsBody& body);
     void Remove(PhysicsBody& body);
+    // Drops the contacts the body has now, so a change of what it collides with acts from the next step
+    // (contacts kept from before would still push).
+    void ForgetContacts(PhysicsBody& body);
     int BodyCount() const { return bodyCount_; }
 
     // Actions (vehicles) are updated inside every internal step.

@@ -19,6 +19,7 @@ DriverController::~DriverController() = default;
 
 void DriverController::RecordLap(float lapSeconds) {
     if (!(lapSeconds >= 0)) return;
+    lastLap_ = lapSeconds;
     if (!hasFastestLap() || lapSeconds < fastestLap_) fastestLap_ = lapSeconds;
 }
 
@@ -37,6 +38,7 @@ void DriverController::EndRace(float totalTimeSeconds) {
     if (raceEnded_) return;
     raceEnded_ = true;
     totalTime_ = totalTimeSeconds;
+    SetPassesOtherCars(true);
     raceEndedEvent_.Raise();
 }
 
@@ -44,12 +46,21 @@ void DriverController::ResetRace() {
     raceEnded_ = false;
     totalTime_ = 0;
     fastestLap_ = -1;
+    lastLap_ = -1;
+    lapEnds_.clear();
     racePosition_ = 0;
     lapsCompleted_ = 0;
     lapStart_ = 0;
     crossedLine_ = false;
     rescues_ = 0;
     maxStuck_ = 0;
+    rollovers_ = 0;
+    upright_ = true;
+    pullOver_ = false;
+    recoverTimer_ = 0;
+    recoverWaypoint_ = -1;
+    ai_.reset();  // its memory (best progress, stuck time) belongs to the race that ended
+    SetPassesOtherCars(false);
 }
 
 double DriverController::raceDistance() const { return progress_ ? progress_->TotalDistance() : 0.0; }

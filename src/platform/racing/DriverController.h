@@ -5,14 +5,16 @@
 //
 // It also drives the car through its input channel (CarInputs): while the car is not player-piloted the
 // computer driver does (the racing line, braking for corners, traffic, getting unstuck), and while it is,
-// the keyboard: arrows or W A S D, space for the handbrake, shift / ctrl to shift up / down; an automatic
-// gearbox then also reverses while the brake is held at a standstill. Until the race statistics allow
+// the keyboard: arrows or W A S D, Q for the handbrake, shift / ctrl to shift up / down; an automatic
+// gearbox then also reverses while the brake is held at a standstill, and leaves neutral for first gear
+// with the throttle once racing is allowed. Until the race statistics allow
 // racing every car is held on its brakes. Disabling the component stops both.
 // Sources: DriverController.cpp (records, times, race end), DriverController_Driving.cpp (driving).
 #include <limits>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
@@ -56,7 +58,9 @@ public:
     // Best completed lap, or a negative value while no lap is complete.
     float fastestLap() const { return fastestLap_; }
     bool hasFastestLap() const { return fastestLap_ >= 0; }
-    // A completed lap of that length; it becomes the fastest lap when it beats it.
+    // The last completed lap, or a negative value while no lap is complete.
+    float lastLap() const { return lastLap_; }
+    // A completed lap of that length: it becomes the last lap, and the fastest lap when it beats it.
     void RecordLap(float lapSeconds);
     // "m:ss.fff" (minutes without padding, milliseconds rounded): 83.4567 s -> "1:23.457".
     std::string totalTimeText() const { return TimeText(totalTime_); }
@@ -67,12 +71,14 @@ public:
     // --- race end ----------------------------------------------------------------------------------
     bool raceEnded() const { return raceEnded_; }
     // The car has finished with this total time: sets the race-ended flag and raises the race-ended
-    // event. Only the first call counts; later ones do nothing until ResetRace.
+    // event. Only the first call counts; later ones do nothing until ResetRace. From then on the car
+    // passes through the other cars, so the cars still racing cannot ram it (or be rammed by it).
     void EndRace(float totalTimeSeconds);
     // Listeners are called synchronously, in subscription order, when the race ends. Subscribe with an
     // owner and operation name (Add(owner, "Op", fn)) so that "remove, then add" subscribes once.
     Event<>& raceEndedEvent() { return raceEndedEvent_; }
-    // The race starts over: not ended, no times. Name, car, player flag and listeners stay.
+    // The race starts over: not ended, no times, no pulling over, the computer driver's memory of the
+    // race gone, and the car collides with the others again. Name, car, player flag and listeners stay.
     void ResetRace();
 
     // The race statistics service the car is registered with (none before registration).
@@ -90,15 +96,35 @@ public:
     // Puts the car back on its wheels where it stands. True when it is upright now (also when it already
     // was); false while it still moves too fast to be flipped.
     bool FlipCar();
+    // After its race a computer-driven car leaves the racing line: it slows down towards the verge on its
+    // side of the line and stops there, held on its brakes. Without a circuit it stops where it is.
+    void PullOver();
+    bool pullingOver() const { return pullOver_; }
+
+    // --- the player's car: recovery ---------------------------------------------------------------------
+    // A player-piloted car that lies on its side or roof, or goes nowhere with the throttle pressed, or is
+    // far off the circuit, for kRecoverAfter seconds of racing is put back on the road at its last
+    // waypoint on it, as the computer cars are.
+    static constexpr float kRecoverAfter = 3.0f;
+    // Seconds until the player's car is put back, while that is coming (a hint for the screen); a
+    // negative value while the car is fine.
+    float recoveryIn() const { return recoverTimer_ > 0 ? kRecoverAfter - recoverTimer_ : -1.0f; }
 
     // --- race progress (kept by the race statistics) --------------------------------------------------
     int lapsCompleted() const { return lapsCompleted_; }
+    // Race-clock seconds (RaceStats::raceTime) at which each completed lap ended, in lap order.
+    const std::vector<double>& lapEndTimes() const { return lapEnds_; }
+    // Seconds on the race clock of the lap under way (since the car last crossed the line, or since
+    // racing began while it has not crossed it yet).
+    double CurrentLapTime(double raceTime) const { return raceTime - lapStart_; }
     // Metres driven along the laps since the start line (negative on the grid behind it).
     double raceDistance() const;
-    // Times the computer driver had to be put back on the track, and the longest it went without
-    // progress, in seconds.
+    // Times the car had to be put back on the track (the computer driver's rescues and the player's
+    // recoveries), and the longest the computer driver went without progress, in seconds.
     int rescues() const { return rescues_; }
     float maxStuckTime() const { return maxStuck_; }
+    // Times the car went from its wheels onto its side or roof (an up axis from above 0.7 to below 0.3).
+    int rollovers() const { return rollovers_; }
     // The computer driver, once the car has raced on a track under it (none before).
     const AIDriver* computerDriver() const { return ai_.get(); }
 
@@ -116,6 +142,9 @@ private:
     void DriveByComputer(bool racing);
     // Puts a stuck computer-driven car back on the track (at its last good waypoint). True if it did.
     bool RescueIfNeeded(std::span<const AIDriver::Opponent> field, int self);
+    // The player-piloted car's recovery watch, once per step of racing; puts the car back when due.
+    void RecoverPlayerIfNeeded(std::span<const AIDriver::Opponent> field, int self);
+    void SetPassesOtherCars(bool on);
 
     std::string driverName_;
     std::string carName_;
@@ -124,6 +153,7 @@ private:
     int racePosition_ = 0;
     float totalTime_ = 0;
     float fastestLap_ = -1;
+    float lastLap_ = -1;
     bool raceEnded_ = false;
     Event<> raceEndedEvent_;
     Ref<RaceStats> stats_;
@@ -137,8 +167,14 @@ private:
     double lapStart_ = 0;
     bool crossedLine_ = false;
     int lapsCompleted_ = 0;
+    std::vector<double> lapEnds_;
     int rescues_ = 0;
     float maxStuck_ = 0;
+    int rollovers_ = 0;
+    bool upright_ = true;
+    bool pullOver_ = false;
+    float recoverTimer_ = 0;
+    int recoverWaypoint_ = -1;  // the player's last waypoint on the road
 };
 
 }  // namespace chicane

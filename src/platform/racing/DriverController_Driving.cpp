@@ -4,6 +4,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
+#include "platform/gui/GUIFocus.h"
 #include "platform/physics/track/LapProgress.h"
 #include "platform/physics/track/TrackModel.h"
 #include "platform/physics/vehicle/VehicleSim.h"
@@ -35,8 +36,9 @@ constexpr std::initializer_list<const char*> kThrottle{"up", "w"};
 constexpr std::initializer_list<const char*> kBrake{"down", "s"};
 constexpr std::initializer_list<const char*> kLeft{"left", "a"};
 constexpr std::initializer_list<const char*> kRight{"right", "d"};
-constexpr std::initializer_list<const char*> kHandbrake{"space"};
-// Shift keys clear of the game's own keys (R, Y, V, C, B, X, T, E, H, escape).
+// Driving keys clear of the game's own keys (R, Y, F, space, V, C, B, X, T, E, H, escape): space lists
+// the grid, so the handbrake is Q.
+constexpr std::initializer_list<const char*> kHandbrake{"q"};
 constexpr std::initializer_list<const char*> kShiftUp{"left shift", "right shift"};
 constexpr std::initializer_list<const char*> kShiftDown{"left ctrl", "right ctrl"};
 }  // namespace
@@ -63,8 +65,12 @@ void DriverController::FixedUpdate() {
     RaceStats* rs = stats();
     const bool racing = rs && rs->canRace();
     if (in->playerPiloted) {
-        // Held on the line until the start; the player's keys are read every frame (Update).
-        if (rs && !racing) in->SetBrake(1.0f);
+        // Held on the line until the start, whatever the player's keys (read every frame, in Update) or
+        // touch pedals wrote: no car moves before the lights go out.
+        if (rs && !racing) {
+            in->SetThrottle(0.0f);
+            in->SetBrake(1.0f);
+        }
         return;
     }
     DriveByComputer(racing);
@@ -97,8 +103,9 @@ void DriverController::DriveByComputer(bool racing) {
         field = std::span<const AIDriver::Opponent>(&alone, 1);
         self = 0;
     }
-    AIDriver::Controls c = ai_->Drive(Time::fixedDeltaTime(), field, self, raceDistance(), racing);
-    if (raceEnded_) c.throttle *= 0.5f;  // a finished car cruises on
+    AIDriver::Controls c = pullOver_ ? ai_->PullOver(Time::fixedDeltaTime())
+                                     : ai_->Drive(Time::fixedDeltaTime(), field, self, raceDistance(), racing);
+    if (raceEnded_ && !pullOver_) c.throttle *= 0.5f;  // a finished car cruises on
     in->SetThrottle(c.throttle);
     in->SetBrake(c.brake);
     in->SetHandbrake(c.handbrake);
@@ -111,7 +118,12 @@ void DriverController::DriveByComputer(bool racing) {
 
 void DriverController::Update() {
     CarInputs* in = inputs();
-    if (in && in->playerPiloted) DriveWithKeyboard();
+    if (in && in->playerPiloted) {
+        // The keys steer the car, not the GUI's focus, while the player races (a pause stops the clock and
+        // gives the keys back to the menus).
+        if (!raceEnded_ && Time::timeScale() > 0) GUIFocus::LeaveKeysToGame();
+        DriveWithKeyboard();
+    }
 }
 
 void DriverController::DriveWithKeyboard() {
@@ -136,6 +148,13 @@ void DriverController::DriveWithKeyboard() {
             else if (throttle && !brake && dt->gear() == 0)
                 dt->SetWantedGear(2);
         }
+        // An automatic gearbox left in neutral (the touch pedals hold it there before the start) goes
+        // into first gear with the throttle once racing is allowed.
+        RaceStats* rs = stats();
+        if (dt && dt->automatic() && throttle && !brake && dt->gear() == 1 && (!rs || rs->canRace())) {
+            dt->SetWantedGear(2);
+            dt->SetGear(2);
+        }
     }
     if (WentDown(kShiftUp)) in->ShiftUp();
     if (WentDown(kShiftDown)) in->ShiftDown();
@@ -150,6 +169,54 @@ bool DriverController::FlipCar() {
     if (ok && !wasUpright)
         if (RaceStats* rs = stats()) rs->OnCarMoved(this);
     return ok;
+}
+
+void DriverController::PullOver() {
+    pullOver_ = true;
+    CarInputs* in = inputs();
+    if (ai_ || !in) return;
+    // No computer driver (no circuit to follow): stop where the car is.
+    in->SetThrottle(0);
+    in->SetBrake(1);
+    in->SetHandbrake(1);
+}
+
+void DriverController::SetPassesOtherCars(bool on) {
+    CarInputs* in = inputs();
+    if (VehicleSim* sim = in ? in->vehicle() : nullptr) sim->Body().SetPassesMovingBodies(on);
+}
+
+void DriverController::RecoverPlayerIfNeeded(std::span<const AIDriver::Opponent> field, int self) {
+    CarInputs* in = inputs();
+    VehicleSim* sim = in ? in->vehicle() : nullptr;
+    RaceTrack* track = RaceTrack::Current();
+    const TrackModel* model = track ? track->model() : nullptr;
+    if (!sim || !model || !in->playerPiloted || !enabled()) {
+        recoverTimer_ = 0;
+        return;
+    }
+    const Vector3 pos = sim->Position();
+    const int at = model->Nearest(pos, recoverWaypoint_);
+    const chicane::Waypoint& w = model->At(at);
+    const float lateral = model->LateralOffset(pos, at);
+    const float height = Dot(pos - w.position, w.up);
+    const bool onRoad = std::fabs(lateral) < w.width * 0.5f + 0.5f && std::fabs(height) < 2.5f;
+    if (onRoad || recoverWaypoint_ < 0) recoverWaypoint_ = at;
+
+    const bool onSide = sim->Up().y < 0.5f;
+    const bool goingNowhere = in->throttleInput() > 0.3f && sim->ForwardSpeed() < 1.0f;
+    const bool farOff = std::fabs(lateral) > w.width * 0.5f + 14.0f || height < -4.0f;
+    if (!onSide && !goingNowhere && !farOff) {
+        recoverTimer_ = 0;
+        return;
+    }
+    recoverTimer_ += Time::fixedDeltaTime();
+    if (recoverTimer_ < kRecoverAfter) return;
+    const Pose pose = AIDriver::ClearPoseNear(*model, recoverWaypoint_, field, self);
+    sim->Reset(pose.position + pose.rotation * Vector3{0.0f, 0.3f, 0.0f}, pose.rotation);
+    if (progress_) progress_->Teleport(sim->Position());
+    recoverTimer_ = 0;
+    ++rescues_;
 }
 
 bool DriverController::RescueIfNeeded(std::span<const AIDriver::Opponent> field, int self) {

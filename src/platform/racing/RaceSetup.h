@@ -36,6 +36,7 @@ public:
     std::string trackToRace;  // scene name of the track to race
     int laps = 3;
     int numberOfAiCars = 5;                // computer opponents in a single race
+    static constexpr int kMaxOpponents = 15;  // the most computer opponents a race may have
     bool automaticGearShifting = true;     // automatic gearbox for the player
     std::vector<std::string> carsFolders;  // resource folders whose car templates are offered
     // Car groups for players and computer drivers.

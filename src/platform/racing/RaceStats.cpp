@@ -7,6 +7,8 @@
 #include "platform/engine/StaticState.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/racing/CarDamage.h"
+#include "platform/racing/CarInputs.h"
 #include "platform/racing/DriverController.h"
 
 namespace chicane {
@@ -78,10 +80,19 @@ void RaceStats::Restart() {
     for (auto& d : drivers_)
         if (auto* c = d.get()) {
             c->ResetRace();
+            c->SetEnabled(true);  // the finish may have stopped the car's driver
+            if (CarInputs* in = c->inputs()) {
+                if (c->isPlayer()) in->SetPlayerPiloted(true);  // the finish handed it to the computer
+                in->SetThrottle(0);
+                in->SetBrake(0);
+                in->SetHandbrake(0);
+                if (CarDamage* damage = in->damage()) damage->Repair();
+            }
             StartProgress(*c);
         }
     field_.clear();
     Rank();
+    restarted_.Raise();
 }
 
 }  // namespace chicane

@@ -55,12 +55,20 @@ public:
     // Racing is allowed from now on.
     void AllowRacing();
     // The race starts over with the cars where they stand: not allowed to race yet, start time 0, every
-    // car's race state (positions, times, race end) cleared. Cars, order and current car stay.
+    // car's race state (positions, times, laps, race end) cleared, its damage repaired, its pedals
+    // released and its driver back at the wheel (the player's car player-piloted, every controller
+    // enabled). Cars, order and current car stay. The start then comes as at the scene's start (the
+    // countdown once the opening flight is over), for the whole field at once. Every restart of the game
+    // ends here, full (the grid placer's) or in place.
     void Restart();
+    // Raised at the end of Restart: what a race component measured (metrics, timers) starts over too.
+    Event<>& restartedEvent() { return restarted_; }
 
     // --- the race (RaceStats_Race.cpp) ----------------------------------------------------------------
     int laps = 3;                   // content: laps of the race (the grid takes them from the race setup)
-    float countdownSeconds = 3.0f;  // content: from the end of the opening flight to the start
+    // content: from the end of the opening flight to the start: the start lights' five seconds, one
+    // light a second, and the race clock starts as they go out
+    float countdownSeconds = 5.0f;
 
     // Seconds left of the start countdown while it runs; 0 otherwise.
     float countdownLeft() const { return countdownRunning_ ? countdownLeft_ : 0.0f; }
@@ -93,6 +101,7 @@ private:
     std::vector<Ref<DriverController>> drivers_;
     Ref<DriverController> current_;
     Event<> currentCarChanged_;
+    Event<> restarted_;
     bool canRace_ = false;
     float raceStartTime_ = 0;
 

@@ -71,7 +71,8 @@ std::span<const AIDriver::Opponent> RaceStats::field() {
         for (size_t i = 0; i < drivers_.size(); ++i) {
             DriverController* d = drivers_[i].get();
             VehicleSim* sim = d ? VehicleOf(*d) : nullptr;
-            if (sim) field_[i] = {sim->Position(), sim->Velocity(), d->raceDistance()};
+            // A finished car passes through the others: nobody needs to give it room.
+            if (sim && !d->raceEnded()) field_[i] = {sim->Position(), sim->Velocity(), d->raceDistance()};
         }
     }
     return field_;
@@ -113,6 +114,13 @@ void RaceStats::AfterStep() {
             continue;
         }
         if (!canRace_) continue;  // the race is held: nothing advances
+        const float up = sim->Up().y;
+        if (d->upright_ && up < 0.3f && !d->raceEnded_) {  // rollovers of the race, not after it
+            d->upright_ = false;
+            ++d->rollovers_;
+        } else if (up > 0.7f) {
+            d->upright_ = true;
+        }
         bool lapDone = d->progress_->Update(sim->Position());
         if (!d->crossedLine_ && d->progress_->TotalDistance() >= 0) {
             d->crossedLine_ = true;
@@ -120,6 +128,7 @@ void RaceStats::AfterStep() {
         }
         if (lapDone && !d->raceEnded_) {
             d->RecordLap(static_cast<float>(raceTime_ - d->lapStart_));
+            d->lapEnds_.push_back(raceTime_);
             d->lapStart_ = raceTime_;
             d->lapsCompleted_ = d->progress_->LapsCompleted();
             if (d->lapsCompleted_ >= std::max(1, laps)) {
@@ -129,7 +138,10 @@ void RaceStats::AfterStep() {
         }
         if (!d->raceEnded_) d->totalTime_ = static_cast<float>(raceTime_);
         if (const AIDriver* ai = d->computerDriver()) d->maxStuck_ = std::max(d->maxStuck_, ai->StuckTime());
-        if (i < snapshot.size()) d->RescueIfNeeded(snapshot, static_cast<int>(i));
+        if (i < snapshot.size()) {
+            d->RescueIfNeeded(snapshot, static_cast<int>(i));
+            d->RecoverPlayerIfNeeded(snapshot, static_cast<int>(i));
+        }
     }
     if (canRace_) Rank();
     field_.clear();

@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/Resources.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/track/TrackModel.h"
@@ -30,6 +31,11 @@ CHICANE_COMPONENT(RaceTrack) {
 }
 
 namespace {
+std::filesystem::path& TrackDir() {
+    static std::filesystem::path dir = std::filesystem::path(CHICANE_ASSET_DIR) / "tracks";
+    return dir;
+}
+
 // Track files are named by content: only plain names, never paths.
 bool PlainName(const std::string& name) {
     if (name.empty() || name.size() > 64) return false;
@@ -91,6 +97,9 @@ RaceTrack::~RaceTrack() = default;
 
 RaceTrack* RaceTrack::Current() { return FindObjectOfType<RaceTrack>(); }
 
+void RaceTrack::SetTrackDirectory(std::filesystem::path dir) { TrackDir() = std::move(dir); }
+std::filesystem::path RaceTrack::TrackDirectory() { return TrackDir(); }
+
 void RaceTrack::Awake() {
     Build();
     // A new quality level may ask for more or less scenery: the drawn circuit is made again.
@@ -116,9 +125,14 @@ void RaceTrack::Build() {
                    "\" is not a plain track name (letters, digits, '_', '-'), e.g. \"Track_Harbour\"");
         return;
     }
-    const std::string path =
-        (std::filesystem::path(CHICANE_ASSET_DIR) / "tracks" / (trackFile + ".json")).string();
-    auto loaded = TrackModel::Load(path);
+    const std::filesystem::path file = TrackDir() / (trackFile + ".json");
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) && !Resources::IsInside(file, TrackDir())) {
+        Log::Error("Track \"" + trackFile + "\" cannot be built: " + file.string() +
+                   " is refused: it leads out of the track folder");
+        return;
+    }
+    auto loaded = TrackModel::Load(file.string());
     if (auto* err = std::get_if<ContentError>(&loaded)) {
         Log::Error("Track \"" + trackFile + "\" cannot be built: " + err->Message());
         return;

@@ -7,6 +7,7 @@
 //
 // A track file that cannot be read or built is reported in the log (file, place, reason); the scene then
 // has no circuit and no race starts in it.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ public:
 
     // The track of the loaded scenes (the first found), or none.
     static RaceTrack* Current();
+    // The folder track files are read from (default assets/tracks). A file there that is a link out of
+    // the folder is refused, as scene files and resources are.
+    static void SetTrackDirectory(std::filesystem::path dir);
+    static std::filesystem::path TrackDirectory();
 
     // The circuit; none when the file failed. Built on first use (the scene's creation builds it).
     const TrackModel* model();

@@ -1,4 +1,4 @@
-#include <epoxy/gl.h>
+#include "platform/render/GLApi.h"
 
 #include "platform/render/GLState.h"
 

@@ -1,4 +1,4 @@
-#include <epoxy/gl.h>
+#include "platform/render/GLApi.h"
 
 #include "platform/render/Mesh.h"
 
@@ -208,7 +208,9 @@ std::vector<std::shared_ptr<Mesh>> Mesh::SplitIntoCells(float cellSize) const {
     std::vector<std::shared_ptr<Mesh>> out;
     if (positions_.empty() || !(cellSize > 0)) return out;
     struct Cell {
-        std::unordered_map<uint32_t, uint32_t> remap;  // source vertex -> piece vertex (a big mesh makes many cells)
+        // Source vertex -> piece vertex. A map, not a list as long as the whole mesh: a long track has
+        // thousands of cells, and lists would cost cells times vertices.
+        std::unordered_map<uint32_t, uint32_t> remap;
         std::shared_ptr<Mesh> mesh;
         std::vector<std::vector<uint32_t>> subs;
     };
@@ -227,14 +229,14 @@ std::vector<std::shared_ptr<Mesh>> Mesh::SplitIntoCells(float cellSize) const {
             Mesh& m = *cell.mesh;
             for (int k = 0; k < 3; ++k) {
                 uint32_t v = idx[t + size_t(k)];
-                auto [it, added] = cell.remap.try_emplace(v, uint32_t(m.positions_.size()));
-                if (added) {
+                auto [at, fresh] = cell.remap.try_emplace(v, uint32_t(m.positions_.size()));
+                if (fresh) {
                     m.positions_.push_back(positions_[v]);
                     if (normals_.size() == positions_.size()) m.normals_.push_back(normals_[v]);
                     if (uvs_.size() == positions_.size()) m.uvs_.push_back(uvs_[v]);
                     if (colors_.size() == positions_.size()) m.colors_.push_back(colors_[v]);
                 }
-                cell.subs[size_t(s)].push_back(it->second);
+                cell.subs[size_t(s)].push_back(at->second);
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Input.h"
 #include "platform/gui/GUI.h"
 
 namespace chicane {
@@ -12,7 +13,13 @@ CHICANE_COMPONENT(Button) {
         .Field("text", &Button::text)
         .Field("fontSize", &Button::fontSize)
         .Field("interactable", &Button::interactable)
+        .Field("chosen", &Button::chosen)
+        .Field("escapeClicks", &Button::escapeClicks)
         .Field("onClick", &Button::onClick);
+}
+
+void Button::Update() {
+    if (escapeClicks && interactable && Input::GetKeyDown("escape")) onClick.Invoke();
 }
 
 void Button::DrawUI(const Rect& screen, float scale) {
@@ -24,6 +31,7 @@ void Button::DrawUI(const Rect& screen, float scale) {
     if (!interactable) GUI::color = saved * Color{1, 1, 1, 0.45f};
     bool pressed = GUI::Button(screen, text, style_);
     GUI::color = saved;
+    if (chosen) GUI::Outline(screen, Color{0.30f, 0.87f, 0.50f, 1}, std::max(2.0f, 3.0f * scale));
     if (pressed && interactable) onClick.Invoke();
 }
 

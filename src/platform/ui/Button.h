@@ -15,8 +15,11 @@ public:
     std::string text;
     int fontSize = 0;          // reference pixels; 0: the skin's button size
     bool interactable = true;  // false: drawn faded, clicks do nothing
+    bool chosen = false;       // drawn outlined: the entry of a list the player has chosen
+    bool escapeClicks = false; // Escape (and the gamepad's B) clicks it: a menu's way back
     UIEvent<> onClick;
 
+    void Update() override;
     void DrawUI(const Rect& screen, float scale) override;
 
 private:

@@ -15,6 +15,7 @@ void Slider::Describe(ClassBuilder<Slider>& c) {
         .Field("maxValue", &Slider::maxValue)
         .Field("wholeNumbers", &Slider::wholeNumbers)
         .Field("interactable", &Slider::interactable)
+        .Field("showPercent", &Slider::showPercent)
         .Field("value", &Slider::value_)
         .Field("onValueChanged", &Slider::onValueChanged);
 }
@@ -41,12 +42,21 @@ float Slider::normalizedValue() const {
     return maxValue != minValue ? Clamp01((value_ - minValue) / (maxValue - minValue)) : 0.0f;
 }
 
-void Slider::DrawUI(const Rect& screen, float) {
+void Slider::DrawUI(const Rect& screen, float scale) {
     Color saved = GUI::color;
     if (!interactable) GUI::color = saved * Color{1, 1, 1, 0.45f};
     float dragged = GUI::HorizontalSlider(screen, value_, minValue, maxValue);
     GUI::color = saved;
     if (interactable && dragged != value_) SetValue(dragged);
+    if (showPercent) {
+        GUIStyle style = GUI::skin().label;
+        style.fontSize = std::max(1, int(std::lround(14 * scale)));
+        style.alignment = TextAnchor::MiddleLeft;
+        style.wordWrap = false;
+        const float h = std::max(screen.height, 24 * scale);
+        GUI::Label({screen.x + screen.width + 8 * scale, screen.y + (screen.height - h) / 2, 56 * scale, h},
+                   std::to_string(int(std::lround(normalizedValue() * 100))) + " %", style);
+    }
 }
 
 }  // namespace chicane

@@ -14,6 +14,7 @@ public:
     float maxValue = 1;
     bool wholeNumbers = false;
     bool interactable = true;
+    bool showPercent = false;  // the value, as a percentage of the range, drawn just right of the slider
     UIEvent<float> onValueChanged;
 
     float value() const { return value_; }

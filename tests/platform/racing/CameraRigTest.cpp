@@ -87,12 +87,12 @@ TEST(DriverController, ThePlayersKeysDriveThePilotedCarAndTheBrakeKeyReversesAtA
     EXPECT_GT(in->bodyVelocity().z, 3.0f);
     world.ReleaseKey("w");
     world.ReleaseKey("d");
-    world.PressKey("space");
+    world.PressKey("q");
     world.Step(1, 0.02f);
     EXPECT_EQ(in->throttleInput(), 0.0f);
     EXPECT_EQ(in->steeringInput(), 0.0f);
     EXPECT_EQ(in->handbrakeInput(), 1.0f);
-    world.ReleaseKey("space");
+    world.ReleaseKey("q");
 
     world.PressKey("down");
     ASSERT_TRUE(StepUntil(world, 10, 0.02f, [&] { return in->drivetrain()->gear() == 0; }));

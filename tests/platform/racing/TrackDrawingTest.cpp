@@ -2,7 +2,14 @@
 // trees and rocks (landmarks stay), the circuit being made again when the level changes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "RacingTestSupport.h"
+#include "platform/racing/RaceTrack.h"
+#include "support/MemoryLimit.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -59,6 +66,32 @@ TEST(TrackDrawing, TheSceneryDensityThinsTreesKeepsLandmarksAndFollowsTheQuality
     EXPECT_EQ(sparse.building, full.building);
     EXPECT_EQ(sparse.road, full.road);
     QualitySettings::Reset();
+}
+
+// The drawn circuit costs memory in proportion to what it draws: a 29 km track with as much scenery as a
+// track may ask for is cut into its cells within a bounded address space.
+TEST(TrackDrawing, ALongTrackWithTheMostSceneryIsDrawnInBoundedMemory) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("chicane-long-track-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string rows;
+    for (int i = 0; i < 4; ++i) rows += std::string(i ? "," : "") + R"({"kind": "trees", "side": "both", "spacing": 12})";
+    std::ofstream(dir / "Track_Long.json")
+        << R"({"points": [[0,0,0], [0,0,6900], [6900,0,6900], [6900,0,0]], "roadWidth": 12, "scenery": [)" << rows << "]}";
+    const fs::path shipped = RaceTrack::TrackDirectory();
+    RaceTrack::SetTrackDirectory(dir);
+    LimitedRun r = RunWithMemoryLimit(900, [] {
+        QualitySettings::Reset();
+        TestWorld world;
+        if (!world.Load(R"({"objects": [{"name": "Track", "components": [{"class": "RaceTrack", "trackFile": "Track_Long"}]}]})"))
+            return 10;
+        world.Step();
+        return RaceTrack::Current() && RaceTrack::Current()->model() && Count().foliage > 0 ? 0 : 11;
+    });
+    RaceTrack::SetTrackDirectory(shipped);
+    fs::remove_all(dir);
+    EXPECT_EQ(r.signal, 0) << "crashed or ran out of memory";
+    EXPECT_EQ(r.exitCode, 0);
 }
 
 }  // namespace

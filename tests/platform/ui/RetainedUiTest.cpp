@@ -9,6 +9,7 @@
 #include "platform/render/Texture2D.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Foldout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
@@ -217,6 +218,36 @@ TEST(RetainedUi, ControlsAreDrawnOnlyUnderAnActiveCanvasAndNotWhenHidden) {
     world.Find("/Canvas")->SetActive(false);
     world.Step();
     EXPECT_TRUE(gui.DrawLog().empty());
+}
+
+// A panel behind a fold button that starts folded on phone-size screens.
+const char* kFoldScene = R"({"objects": [
+  {"name": "Canvas", "components": [{"class": "Canvas", "referenceResolution": [1280, 720]}], "children": [
+    {"name": "Fold", "components": [{"class": "Foldout", "rect": [10, 10, 120, 30], "text": "Show",
+       "openText": "Hide", "key": "m", "foldOnSmallScreens": true, "targets": ["/Canvas/Panel"]}]},
+    {"name": "Panel", "components": [{"class": "Image", "rect": [10, 50, 200, 100]}], "children": [
+      {"name": "Row", "components": [{"class": "Button", "rect": [10, 10, 100, 30], "text": "Row"}]}]}]}]})";
+
+TEST(FoldoutTest, FoldsWithATapOrItsKeyAndStartsFoldedOnAPhoneSizeScreen) {
+    struct Case {
+        int w, h;
+        bool startsOpen;
+    };
+    for (Case c : {Case{1280, 720, true}, Case{1024, 599, false}, Case{800, 480, false}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        TestWorld world;
+        GuiDriver gui(world);
+        Screen::SetSize(c.w, c.h);
+        ASSERT_TRUE(world.Load(kFoldScene));
+        world.Step(2);
+        EXPECT_EQ(gui.Find(GuiDrawKind::Button, "Row") != nullptr, c.startsOpen);
+        EXPECT_NE(gui.Find(GuiDrawKind::Button, c.startsOpen ? "Hide" : "Show"), nullptr);
+        world.TapKey("m");
+        EXPECT_EQ(gui.Find(GuiDrawKind::Button, "Row") != nullptr, !c.startsOpen);
+        gui.ClickRect(gui.Find(GuiDrawKind::Button, c.startsOpen ? "Show" : "Hide")->rect);
+        world.Step();
+        EXPECT_EQ(gui.Find(GuiDrawKind::Button, "Row") != nullptr, c.startsOpen);
+    }
 }
 
 }  // namespace

@@ -250,12 +250,17 @@ void AIDriver::Apply(const Controls& c, VehicleSim& car) {
 }
 
 Pose AIDriver::RescuePose(std::span<const Opponent> others, int self) const {
+    return ClearPoseNear(*track_, lastGood_, others, self);
+}
+
+Pose AIDriver::ClearPoseNear(const TrackModel& track, int waypoint, std::span<const Opponent> others,
+                             int self) {
     for (int back = 0; back < 40; back += 4) {
-        int index = lastGood_ - back;
-        const chicane::Waypoint& w = track_->At(index);
+        int index = waypoint - back;
+        const chicane::Waypoint& w = track.At(index);
         for (float lateral : {w.racingLine, w.racingLine - 3.5f, w.racingLine + 3.5f, 0.0f}) {
             lateral = std::clamp(lateral, -w.width * 0.5f + 1.2f, w.width * 0.5f - 1.2f);
-            Pose p = track_->PoseAt(index, lateral);
+            Pose p = track.PoseAt(index, lateral);
             bool clear = true;
             for (int j = 0; j < static_cast<int>(others.size()) && clear; ++j)
                 if (j != self &&
@@ -264,7 +269,55 @@ Pose AIDriver::RescuePose(std::span<const Opponent> others, int self) const {
             if (clear) return p;
         }
     }
-    return track_->PoseAt(lastGood_, track_->At(lastGood_).racingLine);
+    return track.PoseAt(waypoint, track.At(waypoint).racingLine);
+}
+
+AIDriver::Controls AIDriver::PullOver(float dt) {
+    Controls c;
+    const TrackModel& track = *track_;
+    const Vector3 pos = car_->Position();
+    waypoint_ = started_ ? track.Nearest(pos, waypoint_) : track.Nearest(pos);
+    started_ = true;
+    const chicane::Waypoint& w = track.At(waypoint_);
+    const float lateral = track.LateralOffset(pos, waypoint_);
+    const Vector3 local = car_->LocalVelocity();
+    const float speed = std::fabs(local.z);
+    if (pullSide_ == 0) {
+        pullSide_ = lateral >= w.racingLine ? 1.0f : -1.0f;
+        pullLateral_ = lateral;
+    }
+    // The path drifts across to the verge at a walking pace, so even a fast car eases over.
+    const float verge = pullSide_ * std::max(0.0f, w.width * 0.5f - 1.6f);
+    pullLateral_ = MoveTowards(pullLateral_, verge, 1.5f * dt);
+
+    const float spacing = track.Length() / static_cast<float>(track.WaypointCount());
+    const float lookAhead = std::clamp(5.0f + 0.5f * speed, 7.0f, 40.0f);
+    const chicane::Waypoint& tw = track.At(waypoint_ + static_cast<int>(lookAhead / spacing + 0.5f));
+    const float edge = std::max(0.0f, tw.width * 0.5f - 1.6f);
+    const Vector3 target = tw.position + tw.right * std::clamp(pullLateral_, -edge, edge);
+    c.steering = SteerToward(target);
+    {
+        // Damp the yaw as when racing.
+        Vector3 toTarget = car_->Rotation().Inverse() * (target - pos);
+        float d2 = std::max(1.0f, toTarget.x * toTarget.x + toTarget.z * toTarget.z);
+        float wantYaw = speed * 2.0f * toTarget.x / d2;
+        float yaw = Dot(car_->Body().AngularVelocity(), car_->Up());
+        if (local.z > 3.0f) c.steering = std::clamp(c.steering + (wantYaw - yaw) * 0.35f, -1.0f, 1.0f);
+    }
+
+    const bool atVerge = pullLateral_ == verge && std::fabs(lateral - verge) < 1.2f;
+    if (speed < 0.5f && atVerge) {
+        c.steering = 0;
+        c.brake = 1;
+        c.handbrake = 1;
+        return c;
+    }
+    const float wanted = atVerge ? 0.0f : std::min(10.0f, TargetSpeed(waypoint_));
+    if (speed > wanted + 1.0f)
+        c.brake = std::clamp(0.1f + (speed - wanted) * 0.015f, 0.0f, 0.5f);
+    else if (speed < wanted - 1.0f)
+        c.throttle = 0.25f;
+    return c;
 }
 
 void AIDriver::OnRescued() {

@@ -56,6 +56,14 @@ public:
     Pose RescuePose(std::span<const Opponent> others, int self) const;
     // The caller has put the car back; forget the stuck state.
     void OnRescued();
+    // A pose on the road at `waypoint` or up to 40 waypoints behind it, on the racing line or beside
+    // it, clear of the cars in `others` (index `self` skipped): where any car is put back.
+    static Pose ClearPoseNear(const TrackModel& track, int waypoint, std::span<const Opponent> others,
+                              int self);
+
+    // After its race: the car leaves the racing line for the verge on its side of the line, slows down
+    // and stops there, held on its brakes.
+    Controls PullOver(float dt);
 
     int Waypoint() const { return waypoint_; }
     int LastGoodWaypoint() const { return lastGood_; }
@@ -94,6 +102,8 @@ private:
     float wrongWayTime_ = 0;
     bool needsRescue_ = false;
     bool started_ = false;
+    float pullSide_ = 0;     // -1 left verge, 1 right verge, 0 not chosen yet
+    float pullLateral_ = 0;  // m right of the centre line the path to the verge has reached
 };
 
 }  // namespace chicane

@@ -35,6 +35,11 @@ namespace chicane {
 struct TrackFile {
     enum class Side { Left, Right, Both };
 
+    // Scenery a track may ask for (a tree or rock of a row, a building, stand or tower on one side each
+    // count as one item); a track asking for more is refused, naming the entry.
+    static constexpr int kMaxSceneryPerEntry = 5000;
+    static constexpr int kMaxSceneryPerTrack = 20000;
+
     struct ControlPoint {
         Vector3 position;
         float width = 0;  // 0: the track's road width

@@ -62,6 +62,7 @@ std::variant<TrackModel, ContentError> TrackModel::Build(const TrackFile& file) 
     Builder b{file, model, {}, {}};
     if (auto e = b.CentreLine()) return *e;
     if (auto e = b.CheckFolds()) return *e;
+    if (auto e = b.CheckScenery()) return *e;
     b.RacingLine();
     b.Placements();
     b.Geometry();
@@ -72,6 +73,37 @@ std::variant<TrackModel, ContentError> TrackModel::Load(const std::string& path)
     auto file = TrackFile::Load(path);
     if (auto* e = std::get_if<ContentError>(&file)) return *e;
     return Build(std::get<TrackFile>(file));
+}
+
+std::optional<ContentError> TrackModel::Builder::CheckScenery() const {
+    // Rows of trees or rocks place one item per spacing along their stretch of the lap, per side; the
+    // other kinds stand once per side. Each item costs its mesh whether or not a quality level draws it.
+    const double L = model.length_;
+    double total = 0;
+    for (size_t i = 0; i < file.scenery.size(); ++i) {
+        const TrackFile::Scenery& s = file.scenery[i];
+        const double sides = s.side == TrackFile::Side::Both && !s.position ? 2 : 1;
+        double items = sides;
+        std::string what = "items";
+        if (s.kind == TrackFile::Scenery::Kind::Trees || s.kind == TrackFile::Scenery::Kind::Rocks) {
+            const double to = s.to < 0 ? L : std::min<double>(s.to, L);
+            items = to > s.from ? std::ceil((to - s.from) / s.spacing) * sides : 0;
+            what = s.kind == TrackFile::Scenery::Kind::Trees ? "trees" : "rocks";
+        }
+        total += items;
+        const std::string place = "/scenery/" + std::to_string(i);
+        if (items > TrackFile::kMaxSceneryPerEntry)
+            return ContentError{file.file, place,
+                                "places " + std::to_string(static_cast<long long>(items)) + " " + what +
+                                    ", more than the " + std::to_string(TrackFile::kMaxSceneryPerEntry) +
+                                    " one entry may place: use a larger spacing or a shorter stretch"};
+        if (total > TrackFile::kMaxSceneryPerTrack)
+            return ContentError{file.file, place,
+                                "brings the track's scenery to " + std::to_string(static_cast<long long>(total)) +
+                                    " items, more than the " + std::to_string(TrackFile::kMaxSceneryPerTrack) +
+                                    " a track may place"};
+    }
+    return std::nullopt;
 }
 
 std::optional<ContentError> TrackModel::Builder::CentreLine() {
@@ -362,6 +394,7 @@ std::vector<std::unique_ptr<PhysicsBody>> TrackModel::CreateBodies(PhysicsWorld&
         if (!collider) continue;
         auto body = std::make_unique<PhysicsBody>(collider, 0.0f);
         body->SetFriction(c.friction);
+        body->SetPushesSideways(c.surface == "barrier");
         world.Add(*body);
         if (c.surface != "barrier") world.AddWheelSurface(*body);
         bodies.push_back(std::move(body));

@@ -18,6 +18,7 @@ struct TrackModel::Builder {
     // Steps, in order.
     std::optional<ContentError> CentreLine();
     std::optional<ContentError> CheckFolds();
+    std::optional<ContentError> CheckScenery() const;  // what the scenery entries would place
     void RacingLine();
     void Placements();
     void Geometry();  // TrackModel_Mesh.cpp

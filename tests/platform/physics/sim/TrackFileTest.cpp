@@ -2,6 +2,7 @@
 
 #include "platform/physics/sim/SimTestSupport.h"
 #include "platform/physics/track/TrackFile.h"
+#include "support/MemoryLimit.h"
 
 using namespace chicane;
 
@@ -72,4 +73,47 @@ TEST(TrackFile, AMinimalFileBuildsWithDefaults) {
     EXPECT_LT(t.Length(), 900.0f);
     EXPECT_EQ(t.GridPoints().size(), 16u);
     EXPECT_FLOAT_EQ(t.At(0).width, 10.0f);
+}
+
+namespace {
+// A 29 km square circuit with the given scenery entries.
+std::string LongTrack(const std::string& scenery) {
+    return R"({"points": [[0,0,0], [0,0,6900], [6900,0,6900], [6900,0,0]], "roadWidth": 12, "scenery": [)" + scenery +
+           "]}";
+}
+std::string Trees(float spacing, const char* side = "both") {
+    return R"({"kind": "trees", "side": ")" + std::string(side) + R"(", "spacing": )" + std::to_string(spacing) + "}";
+}
+}  // namespace
+
+// Scenery costs memory per item whether or not a quality level draws it: a track asks for a bounded amount,
+// per entry and in all, and a refusal names the file and the entry. Built under an address-space cap, so
+// that a track asking for millions of trees fails here rather than taking the machine.
+TEST(TrackFile, SceneryIsBoundedPerEntryAndPerTrackAndARefusalNamesTheEntry) {
+    std::string tenEntries;
+    for (int i = 0; i < 10; ++i) tenEntries += std::string(i ? "," : "") + Trees(12);
+    std::string tenThousandBuildings;
+    for (int i = 0; i < 10001; ++i)
+        tenThousandBuildings += std::string(i ? "," : "") + R"({"kind": "building", "side": "both", "at": 5})";
+    struct Case {
+        std::string what, text, place, reason;  // place and reason empty: the track builds
+    } cases[] = {
+        {"trees every metre on both sides of 29 km", LongTrack(Trees(1)), "/scenery/0", "trees, more than the 5000 one entry may place"},
+        {"ten rows each under the limit", LongTrack(tenEntries), "/scenery/4",
+         "items, more than the 20000 a track may place"},
+        {"ten thousand buildings on both sides", LongTrack(tenThousandBuildings), "/scenery/10000", "20002 items"},
+        {"rows at the limits", LongTrack(Trees(12) + "," + Trees(12) + "," + Trees(12) + "," + Trees(12)), "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LimitedRun r = RunWithMemoryLimit(768, [&] {
+            auto built = BuildText(c.text);
+            if (c.place.empty()) return std::holds_alternative<TrackModel>(built) ? 0 : 10;
+            auto* e = std::get_if<ContentError>(&built);
+            if (!e) return 11;
+            return e->file == "tracks/Test.json" && e->place == c.place && e->reason.find(c.reason) != std::string::npos ? 0 : 12;
+        });
+        EXPECT_EQ(r.signal, 0) << "crashed or ran out of memory";
+        EXPECT_EQ(r.exitCode, 0);
+    }
 }

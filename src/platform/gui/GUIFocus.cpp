@@ -1,0 +1,44 @@
+#include "platform/gui/GUIFocus.h"
+
+#include "platform/gui/GuiContext.h"
+#include "platform/gui/GuiSystem.h"
+
+namespace chicane {
+
+namespace {
+GuiContext::FocusState* State() {
+    GuiContext* g = GuiSystem::ContextOfCurrent();
+    return g ? &g->focus : nullptr;
+}
+}  // namespace
+
+bool GUIFocus::shown() {
+    GuiContext::FocusState* f = State();
+    return f && f->shown && !f->leaveAll;
+}
+
+void GUIFocus::LeaveLeftRightToGame() {
+    if (GuiContext::FocusState* f = State()) f->leaveLeftRight = true;
+}
+
+void GUIFocus::LeaveKeysToGame() {
+    if (GuiContext::FocusState* f = State()) f->leaveAll = true;
+}
+
+void GUIFocus::BeginModal() {
+    if (GuiContext::FocusState* f = State()) ++f->modalDepth;
+}
+
+void GUIFocus::EndModal() {
+    if (GuiContext::FocusState* f = State(); f && f->modalDepth > 0) --f->modalDepth;
+}
+
+void GUIFocus::FocusNext() {
+    if (GuiContext::FocusState* f = State()) f->grabNext = true;
+}
+
+void GUIFocus::SetShown(bool on) {
+    if (GuiContext::FocusState* f = State()) f->shown = on;
+}
+
+}  // namespace chicane
