@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -72,23 +71,22 @@ bool PrefsFile::SchemaMatches(const std::vector<Column>& columns) {
 namespace {
 // Renames without ever replacing what is at `to`. False with errno EEXIST when the name is taken.
 bool RenameNoReplace(const std::string& from, const std::string& to) {
-#ifdef RENAME_NOREPLACE
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-#endif
-    // Without the no-replace rename, a hard link fails on a taken name just as well.
-    if (::link(from.c_str(), to.c_str()) == 0) {
-        ::unlink(from.c_str());
-        return true;
-    }
-    if (errno == EEXIST) return false;
-    // A file system without hard links either (a browser's): look, then rename.
-    struct stat st;
-    if (::lstat(to.c_str(), &st) == 0) {
+#ifdef __EMSCRIPTEN__
+    // A browser page: one game alone on its file system, which has neither call below; nothing can take
+    // the name between the look and the rename.
+    if (::access(to.c_str(), F_OK) == 0) {
         errno = EEXIST;
         return false;
     }
     return ::rename(from.c_str(), to.c_str()) == 0;
+#else
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the no-replace rename: a hard link fails on a taken name just as well.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+#endif
 }
 }  // namespace
 
