@@ -22,7 +22,7 @@ const std::vector<ControlsScreen::Row>& ControlsScreen::RowsFor(InputDevice devi
         {"driving aids", "T traction control; E stability control; H steering help; B ABS"},
         {"race", "R restart from the grid (with the opening flight); Y restart in place; F flip the car; Space "
                  "lists the grid in the log; M folds the metrics; Escape pauses"},
-        {"results, standings", "arrows choose a button, Return (or space) presses it"},
+        {"results, standings", "arrows choose a button, Return presses it"},
         {"showroom", "left/right arrows: previous/next car; Return: choose; Escape: back"},
         {"menus", "arrows or Tab / Shift+Tab move the focus; Return chooses; Escape goes back"},
     };
@@ -106,7 +106,7 @@ void ControlsScreen::DrawPanel(const Rect& p) {
             GUIFocus::FocusNext();
         }
         if (GUI::Button(tab, DeviceName(devices[i]))) device_ = devices[i];
-        if (devices[i] == device_) GUI::Outline(tab, Color{0.30f, 0.87f, 0.50f, 1});
+        if (devices[i] == device_) GUI::Outline(tab);
     }
     const auto& rows = RowsFor(device_);
     const float top = p.y + 82, bottom = p.y + p.height - 56;

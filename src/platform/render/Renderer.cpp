@@ -8,8 +8,10 @@
 #include "platform/render/GLState.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/PassTimes.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/ProceduralTextures.h"
+#include "platform/render/SkyLine.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderImage.h"
@@ -178,6 +180,7 @@ void Renderer::Render(const RenderView& view, const Environment& env, const std:
     }
 
     bool shadows = q.shadows && env.shadowStrength > 0 && RenderShadows(view, env, items, aspect);
+    PassTimes::End(PassTimes::kShadow);
     if (shadows)
         Shader::EnableKeyword("SHADOWS_ON");
     else
@@ -235,8 +238,11 @@ void Renderer::Render(const RenderView& view, const Environment& env, const std:
     glDisable(GL_SCISSOR_TEST);
 
     DrawList(visible_.data(), visible_.data() + (split - visible_.begin()));
+    PassTimes::End(PassTimes::kOpaque);
     if (sky) DrawSky();
+    PassTimes::End(PassTimes::kSky);
     DrawList(visible_.data() + (split - visible_.begin()), visible_.data() + visible_.size());
+    PassTimes::End(PassTimes::kTransparent);
     GLState::BindVertexArray(0);
 }
 
@@ -290,6 +296,7 @@ void Renderer::DrawSky() {
             if (std::max({v[all[t]].y, v[all[t + 1]].y, v[all[t + 2]].y}) > -0.25f)
                 kept.insert(kept.end(), {all[t], all[t + 1], all[t + 2]});
         dome_->SetTriangles(std::move(kept), 0);
+        dome_->Append(*SkyLine::Build(), Matrix4::Identity(), 0);
         b.Clear();
         b.AddQuad({-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}, -Vector3::Forward());
         sunQuad_ = b.Build("sun");
