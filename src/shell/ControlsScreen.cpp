@@ -106,7 +106,7 @@ void ControlsScreen::DrawPanel(const Rect& p) {
             GUIFocus::FocusNext();
         }
         if (GUI::Button(tab, DeviceName(devices[i]))) device_ = devices[i];
-        if (devices[i] == device_) GUI::Outline(tab, Color{0.30f, 0.87f, 0.50f, 1});
+        if (devices[i] == device_) GUI::Outline(tab);
     }
     const auto& rows = RowsFor(device_);
     const float top = p.y + 82, bottom = p.y + p.height - 56;

@@ -35,7 +35,8 @@ PrefsFile::Kind PrefsFile::Classify(const std::string& path) {
 }
 
 std::string PrefsFile::RefusalOfBytes(const std::string& bytes) {
-    if (bytes.empty() || (bytes.size() >= sizeof kMagic && std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0))
+    if (bytes.empty() ||
+        (bytes.size() >= sizeof kMagic && std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0))
         return "";
     return Refusal(Kind::NotAStore);
 }
@@ -57,9 +58,12 @@ bool PrefsFile::SchemaMatches(const std::vector<Column>& columns) {
     if (columns.size() != 3) return false;
     bool key = false, kind = false, value = false;
     for (const Column& c : columns) {
-        if (c.name == "key" && c.primaryKey == 1) key = true;
-        else if (c.name == "kind" && c.primaryKey == 0) kind = true;
-        else if (c.name == "value" && c.primaryKey == 0) value = true;
+        if (c.name == "key" && c.primaryKey == 1)
+            key = true;
+        else if (c.name == "kind" && c.primaryKey == 0)
+            kind = true;
+        else if (c.name == "value" && c.primaryKey == 0)
+            value = true;
     }
     return key && kind && value;
 }
