@@ -120,7 +120,6 @@ private:
     static int PickerGrid(const std::vector<std::string>& names, const std::vector<Texture2D*>& pictures,
                           int chosen);
     static float GridBottom(size_t entries);  // the first y below the grid's rows
-    static void ChosenOutline(const Rect& r);
     std::string TeamDetails(int team) const;  // the cars and drivers of team `team`
     static void ShadowLabel(const Rect& r, std::string_view text);
     // A team's or championship's picture by store path, loaded once (null when empty or unreadable).

@@ -22,7 +22,6 @@ namespace chicane {
 
 namespace {
 constexpr int kGridColumns = 5;
-constexpr Color kChosenColour{0.30f, 0.87f, 0.50f, 1};
 
 // Where an arrow button stands: its lower-right corner at fractions of the screen, kept on screen.
 Rect ArrowRect(int W, int H, Vector2 pos, Vector2 size) {
@@ -35,10 +34,6 @@ void ChooseCar::ShadowLabel(const Rect& r, std::string_view text) {
     ShadowAndOutline::DrawShadow(r, text, GUI::skin().label, Color::White(), Color::Black(), {2, 2});
 }
 
-void ChooseCar::ChosenOutline(const Rect& r) {
-    GUI::Outline(r, kChosenColour);  // a colour apart from the focus highlight's
-}
-
 int ChooseCar::PickerGrid(const std::vector<std::string>& names, const std::vector<Texture2D*>& pictures,
                           int chosen) {
     int picked = -1;
@@ -48,7 +43,7 @@ int ChooseCar::PickerGrid(const std::vector<std::string>& names, const std::vect
         ShadowLabel({110 * c + 20, 145 * r + 50, 100, 25}, names[k]);
         const Rect picture{110 * c + 15, 145 * r + 75, 100, 100};
         if (GUI::Button(picture, k < pictures.size() ? pictures[k] : nullptr)) picked = static_cast<int>(k);
-        if (static_cast<int>(k) == (picked >= 0 ? picked : chosen)) ChosenOutline(picture);
+        if (static_cast<int>(k) == (picked >= 0 ? picked : chosen)) GUI::Outline(picture);
     }
     return picked;
 }
@@ -158,8 +153,7 @@ void ChooseCar::ColorSelectionWindow(int) {
             ChangeCarColor(colour);
             if (!setup.selectedCarColor.empty()) setup.selectedCarColor[0] = colour;
         }
-        if (!setup.selectedCarColor.empty() && setup.selectedCarColor[0] == colour)
-            ChosenOutline(swatch);
+        if (!setup.selectedCarColor.empty() && setup.selectedCarColor[0] == colour) GUI::Outline(swatch);
     }
     GUI::DragWindow();
 }

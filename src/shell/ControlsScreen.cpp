@@ -22,7 +22,7 @@ const std::vector<ControlsScreen::Row>& ControlsScreen::RowsFor(InputDevice devi
         {"driving aids", "T traction control; E stability control; H steering help; B ABS"},
         {"race", "R restart from the grid (with the opening flight); Y restart in place; F flip the car; Space "
                  "lists the grid in the log; M folds the metrics; Escape pauses"},
-        {"results, standings", "arrows choose a button, Return (or space) presses it"},
+        {"results, standings", "arrows choose a button, Return presses it"},
         {"showroom", "left/right arrows: previous/next car; Return: choose; Escape: back"},
         {"menus", "arrows or Tab / Shift+Tab move the focus; Return chooses; Escape goes back"},
     };
@@ -36,7 +36,8 @@ const std::vector<ControlsScreen::Row>& ControlsScreen::RowsFor(InputDevice devi
         {"menus", "d-pad or left stick move, shoulder buttons step; A chooses; B goes back"},
     };
     static const std::vector<Row> touch = {
-        {"driving", "pedals bottom right (gas, brake), paddles bottom left (+ / -), tilt the device to steer"},
+        {"driving", "pedals bottom right (gas, brake), paddles bottom left (+ / -), tilt the device to steer, "
+                    "or the \"<\" \">\" buttons beside the paddles with the garage's \"Steering buttons\" scheme"},
         {"camera", "\"Cam\", \"View\", \"Car\" buttons"},
         {"driving aids", "icons at the bottom"},
         {"race", "the \"Menu\" button top right opens the in-race buttons; the metrics' heading folds them"},
@@ -105,7 +106,7 @@ void ControlsScreen::DrawPanel(const Rect& p) {
             GUIFocus::FocusNext();
         }
         if (GUI::Button(tab, DeviceName(devices[i]))) device_ = devices[i];
-        if (devices[i] == device_) GUI::Outline(tab, Color{0.30f, 0.87f, 0.50f, 1});
+        if (devices[i] == device_) GUI::Outline(tab);
     }
     const auto& rows = RowsFor(device_);
     const float top = p.y + 82, bottom = p.y + p.height - 56;

@@ -9,9 +9,9 @@
 #include "platform/gui/GUI.h"
 #include "platform/gui/GUIFocus.h"
 #include "platform/racing/GridPlacer.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/Texture2D.h"
 #include "shell/ControlsScreen.h"
-#include "platform/render/QualitySettings.h"
 #include "shell/InGameUIManager.h"
 
 namespace chicane {
@@ -113,8 +113,7 @@ void PauseMenu::DrawMenu(int w, int h) {
         for (int level = 0; level < QualitySettings::kLevelCount; ++level) {
             if (GUI::Button(QualityLevelRect(w, h, level), kQualityLabels[level]))
                 QualitySettings::SetQualityLevel(level);
-            if (level == QualitySettings::GetQualityLevel())
-                GUI::Outline(QualityLevelRect(w, h, level), Color{0.30f, 0.87f, 0.50f, 1});
+            if (level == QualitySettings::GetQualityLevel()) GUI::Outline(QualityLevelRect(w, h, level));
         }
         if (Input::GetKeyDown("escape")) showGraphicsDropDown = false;
     }

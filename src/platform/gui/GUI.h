@@ -97,7 +97,9 @@ public:
     // A frame of `thickness` pixels in `colour` just inside the edge of `r`, nothing filled: marks the
     // chosen entry of a list (the focus highlight stands outside the edge, so both show). Read back as a
     // Box without text, at `r`.
-    static void Outline(const Rect& r, const Color& colour, float thickness = 3.0f);
+    static void Outline(const Rect& r, const Color& colour = kChosenColour, float thickness = 3.0f);
+    // The green every list marks its chosen entry with (the focus highlight is yellow).
+    static constexpr Color kChosenColour{0.30f, 0.87f, 0.50f, 1};
 
     // A one-line note drawn at the bottom of the screen over everything for `seconds` (real time), such
     // as a gamepad plugged in. A new note replaces the one shown.

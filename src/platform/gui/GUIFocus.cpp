@@ -37,6 +37,10 @@ void GUIFocus::FocusNext() {
     if (GuiContext::FocusState* f = State()) f->grabNext = true;
 }
 
+void GUIFocus::SkipNext() {
+    if (GuiContext::FocusState* f = State()) f->skipNext = true;
+}
+
 void GUIFocus::SetShown(bool on) {
     if (GuiContext::FocusState* f = State()) f->shown = on;
 }

@@ -28,6 +28,8 @@ public:
     static void EndModal();
     // The next control drawn takes the focus (a menu that opens puts it on its first choice).
     static void FocusNext();
+    // The next control drawn cannot take the focus (one that is drawn but does nothing, faded).
+    static void SkipNext();
     // Shows or hides the highlight, as a key or a pointer would.
     static void SetShown(bool on);
 };

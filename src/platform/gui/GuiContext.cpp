@@ -301,6 +301,7 @@ void GuiContext::ReadNavigation() {
 }
 
 bool GuiContext::Focusable(ImGuiID id, const ImRect& bb, GuiDrawKind kind) {
+    if (focus.skipThis) return false;
     focus.items.push_back({id, bb, kind, focus.modalDepth > 0});
     if (focus.grabNext) {
         focus.grabNext = false;
@@ -478,6 +479,9 @@ ImGuiID GuiContext::ControlId(GuiDrawKind kind, const Rect& local) {
     int n = idUses_[base]++;
     ImGuiID id = n == 0 ? base : ImHashData(&n, sizeof n, base);
     ImGui::KeepAliveID(id);  // a held control stays active only while it is submitted every frame
+    // SkipNext names the next control asked for, drawn or clipped.
+    focus.skipThis = focus.skipNext;
+    focus.skipNext = false;
     return id;
 }
 

@@ -107,6 +107,8 @@ public:
         bool leaveLeftRight = false; // this frame left and right belong to the game
         int modalDepth = 0;
         bool grabNext = false;       // the next focusable control takes the focus
+        bool skipNext = false;       // the next control is left out (skipThis: the one being drawn)
+        bool skipThis = false;
         // What this frame's keys ask, read in the frame's first GUI frame.
         bool next = false, previous = false, up = false, down = false, left = false, right = false;
         bool activate = false, navPass = false;

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Input.h"
 #include "platform/gui/GUI.h"
+#include "platform/gui/GUIFocus.h"
 
 namespace chicane {
 
@@ -28,10 +29,13 @@ void Button::DrawUI(const Rect& screen, float scale) {
     int size = fontSize > 0 ? fontSize : (skin.button.fontSize > 0 ? skin.button.fontSize : skin.fontSize);
     style_.fontSize = std::max(1, int(std::lround(float(size) * scale)));
     Color saved = GUI::color;
-    if (!interactable) GUI::color = saved * Color{1, 1, 1, 0.45f};
+    if (!interactable) {
+        GUI::color = saved * Color{1, 1, 1, 0.45f};
+        GUIFocus::SkipNext();  // drawn, but it does nothing: the focus passes it by
+    }
     bool pressed = GUI::Button(screen, text, style_);
     GUI::color = saved;
-    if (chosen) GUI::Outline(screen, Color{0.30f, 0.87f, 0.50f, 1}, std::max(2.0f, 3.0f * scale));
+    if (chosen) GUI::Outline(screen, GUI::kChosenColour, std::max(2.0f, 3.0f * scale));
     if (pressed && interactable) onClick.Invoke();
 }
 

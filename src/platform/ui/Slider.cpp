@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/gui/GUI.h"
+#include "platform/gui/GUIFocus.h"
 
 namespace chicane {
 
@@ -44,7 +45,10 @@ float Slider::normalizedValue() const {
 
 void Slider::DrawUI(const Rect& screen, float scale) {
     Color saved = GUI::color;
-    if (!interactable) GUI::color = saved * Color{1, 1, 1, 0.45f};
+    if (!interactable) {
+        GUI::color = saved * Color{1, 1, 1, 0.45f};
+        GUIFocus::SkipNext();  // drawn, but it does nothing: the focus passes it by
+    }
     float dragged = GUI::HorizontalSlider(screen, value_, minValue, maxValue);
     GUI::color = saved;
     if (interactable && dragged != value_) SetValue(dragged);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/gui/GUI.h"
+#include "platform/gui/GUIFocus.h"
 
 namespace chicane {
 
@@ -31,7 +32,10 @@ void Toggle::DrawUI(const Rect& screen, float scale) {
     style_.fontSize = std::max(1, int(std::lround(float(size) * scale)));
     style_.padding.left = skin.toggle.padding.left * scale;
     Color saved = GUI::color;
-    if (!interactable) GUI::color = saved * Color{1, 1, 1, 0.45f};
+    if (!interactable) {
+        GUI::color = saved * Color{1, 1, 1, 0.45f};
+        GUIFocus::SkipNext();  // drawn, but it does nothing: the focus passes it by
+    }
     bool shown = GUI::Toggle(screen, isOn_, text, style_);
     GUI::color = saved;
     if (interactable) SetIsOn(shown);

@@ -166,6 +166,21 @@ TEST_F(GuiFocusTest, AModalMenuTakesTheFocusAloneAndAVanishedControlGivesItToThe
     EXPECT_EQ(Focused(), "Behind");
 }
 
+TEST_F(GuiFocusTest, AControlThatDoesNothingIsPassedBy) {
+    probe->draw = [] {
+        GUI::Button({10, 10, 100, 30}, "First");
+        GUIFocus::SkipNext();
+        GUI::Button({10, 50, 100, 30}, "Faded");
+        GUI::Button({10, 90, 100, 30}, "Last");
+    };
+    world.Step();
+    Tap("tab");
+    Tap("down");
+    EXPECT_EQ(Focused(), "Last");
+    Tap("tab");
+    EXPECT_EQ(Focused(), "First");
+}
+
 TEST_F(GuiFocusTest, ANoticeShowsForItsSecondsOverEverything) {
     probe->draw = [] { GUI::Button({10, 10, 100, 30}, "Go"); };
     GUI::ShowNotice("Gamepad connected", 1.0f);
