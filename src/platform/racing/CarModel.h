@@ -37,7 +37,7 @@ public:
     int stripes = 0;              // livery stripes in the trim colour: 0 none, 1 twin over the top, 2 along the sides
     bool scoop = false;           // an air scoop on the bonnet
 
-    float farDistance = 28.0f;    // m from the camera beyond which the plainer meshes are drawn
+    float farDistance = 20.0f;    // m from the camera beyond which the plainer meshes are drawn
 
     void Awake() override;
     void LateUpdate() override;

@@ -86,7 +86,7 @@ std::shared_ptr<Material> TrackMaterial(const std::string& kind) {
         m->SetFloat("_Noise", 0.25f);
         m->SetFloat("_NoiseScale", 12.0f);
         m->SetFloat("_Specular", 0.05f);
-    } else if (kind == "barrier" || kind == "building" || kind == "stand" || kind == "prop") {
+    } else if (kind == "barrier" || kind == "building" || kind == "stand" || kind == "prop" || kind == "fence") {
         m->SetFloat("_Specular", 0.1f);
     }
     return m;
@@ -174,8 +174,10 @@ void RaceTrack::BuildMeshes() {
             mesh->SetTriangles(std::move(kept), static_cast<int>(i));
         }
         const std::string& kind = data.subMeshes[i].material;
+        // Fences, tyre walls and spectators are thin or flat against what stands behind them: their
+        // shadows would cost a pass over many triangles for little to see.
         bool ground = kind == "road" || kind == "line" || kind == "kerb" || kind == "grass" || kind == "ground" ||
-                      kind == "gravel" || kind == "water";
+                      kind == "gravel" || kind == "water" || kind == "fence" || kind == "crowd";
         auto m = TrackMaterial(kind);
         standing.push_back(ground ? nullptr : m);
         flat.push_back(ground ? m : nullptr);

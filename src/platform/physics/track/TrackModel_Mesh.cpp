@@ -576,7 +576,7 @@ void TrackModel::Builder::Geometry() {
         Vector3 b0 = onRoad(k, s * (half(k) + off - 0.05f)), b1 = onRoad(k1, s * (half(k1) + off - 0.05f));
         float th = std::min(file.barrierHeight, 0.9f);
         Color tc = (k / 2) % 2 ? kTyre : Color{0.13f, 0.13f, 0.14f, 1};
-        out.Quad("barrier", b0, b1, b1 + Vector3::Up() * th, b0 + Vector3::Up() * th, -flatRight[k] * s, tc);
+        out.Quad("fence", b0, b1, b1 + Vector3::Up() * th, b0 + Vector3::Up() * th, -flatRight[k] * s, tc);
     }
 
     // Barriers: inner face, top and outer face of a wall standing on the run-off's outer edge.
@@ -633,15 +633,15 @@ void TrackModel::Builder::Geometry() {
                 hi[k] = lo[k] + Vector3::Up() * 0.07f;
             }
             if (left)
-                out.Strip("barrier", nullptr, hi, lo, dir, kSteel, 0.25f);
+                out.Strip("fence", nullptr, hi, lo, dir, kSteel, 0.25f);
             else
-                out.Strip("barrier", nullptr, lo, hi, dir, kSteel, 0.25f);
+                out.Strip("fence", nullptr, lo, hi, dir, kSteel, 0.25f);
         }
         for (float d = 0; d < model.length_; d += 10.0f) {
             size_t k = static_cast<size_t>(model.IndexAt(d));
             Vector3 foot = (innerTop[k] + outerTop[k]) * 0.5f, along = wps[k].direction * 0.05f;
             Vector3 up = Vector3::Up() * 1.85f;
-            out.Quad("barrier", foot - along, foot + along, foot + along + up, foot - along + up, -flatRight[k] * s,
+            out.Quad("fence", foot - along, foot + along, foot + along + up, foot - along + up, -flatRight[k] * s,
                      kSteel);
         }
     }
