@@ -3,6 +3,7 @@
 #include "championship/ChampionShipSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Registry.h"
@@ -74,7 +75,9 @@ void MenuManager::LoadSettings() {
     if (RaceSetup* setup = RaceSetup::Instance()) {
         if (auto control = Prefs::FindInt(kControlKey))
             setup->controlAsigments.mobileControlSelected = *control;
-        if (auto name = Prefs::FindString(kPlayerNameKey)) setup->playerName = *name;
+        // A stored name may hold any bytes; the screens, the results and the report show text, so bytes
+        // that are no UTF-8 become U+FFFD here, the same everywhere the name appears.
+        if (auto name = Prefs::FindString(kPlayerNameKey)) setup->playerName = ValidUtf8(*name);
         if (auto car = Prefs::FindString(kDefaultCarKey)) setup->selectedCar = *car;
     } else if (!reportedNoRaceSetup_) {
         reportedNoRaceSetup_ = true;

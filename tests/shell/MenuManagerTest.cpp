@@ -153,6 +153,16 @@ TEST(MenuManagerSettings, AStoredValueOfTheWrongKindLeavesTheCurrentValueWithOne
         EXPECT_EQ(Log::Count(key), 1u) << key;
 }
 
+// A stored name that is no valid UTF-8 is shown with the same replacement character as the report
+// writes, not as raw bytes.
+TEST(MenuManagerSettings, AStoredNameWithBytesThatAreNoUtf8ReadsWithReplacementCharacters) {
+    TestWorld world;
+    Prefs::SetString("PlayerName", std::string("Ka\xff\xfei", 5));
+    ASSERT_TRUE(world.Load(SettingsScene()));
+    world.Step();
+    EXPECT_EQ(RaceSetup::Instance()->playerName, "Ka\xEF\xBF\xBD\xEF\xBF\xBDi");
+}
+
 TEST(MenuManagerSettings, AnEmptyStoreLeavesTheRaceSetupAsItsSceneGaveIt) {
     TestWorld world;
     ASSERT_TRUE(world.Load(SettingsScene({}, {{"playerName", "Scene Name"},
