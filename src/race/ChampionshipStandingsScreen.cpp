@@ -16,7 +16,8 @@ namespace chicane {
 CHICANE_COMPONENT(ChampionshipStandingsScreen) {}
 
 ChampionshipStandingsScreen::Table ChampionshipStandingsScreen::Compute(
-    const ChampionShipSystem& system, const ChampionShipData& champ, const ChampionShipSystem::RaceScores* race) {
+    const ChampionShipSystem& system, const ChampionShipData& champ,
+    const ChampionShipSystem::RaceScores* race) {
     Table t;
     const auto& pool = system.championShipDrivers;
     std::vector<bool> listed(pool.size(), false);
@@ -72,7 +73,7 @@ bool ChampionshipStandingsScreen::Showing() const {
 
 std::vector<std::string> ChampionshipStandingsScreen::Buttons() const {
     std::vector<std::string> b;
-    if (RaceResultsScreen::ChampionshipHasNextTrack()) b.emplace_back("Next Race");
+    if (ChampionShipSystem::NextRaceAvailable()) b.emplace_back("Next Race");
     b.emplace_back("Results");
     b.emplace_back("Main Menu");
     return b;
@@ -87,19 +88,11 @@ void ChampionshipStandingsScreen::Press(const std::string& button) {
         r->Press(button);
 }
 
-void ChampionshipStandingsScreen::Update() {
-    const bool showing = Showing();
-    const bool opened = showing && !wasShowing_;
-    wasShowing_ = showing;
-    // The key that opened the standings (on the results screen, earlier this frame) is not theirs.
-    if (opened) buttons_.Reset();
-    if (!showing || opened) return;
-    const std::vector<std::string> buttons = Buttons();
-    if (int i = buttons_.Update(static_cast<int>(buttons.size())); i >= 0) Press(buttons[size_t(i)]);
-}
-
 void ChampionshipStandingsScreen::OnGUI() {
-    if (!Showing()) return;
+    if (!Showing()) {
+        buttons_.Hidden();
+        return;
+    }
     const Table t = Current();
     const std::vector<std::string> buttons = Buttons();
 
@@ -124,7 +117,8 @@ void ChampionshipStandingsScreen::OnGUI() {
     const float x0 = panel.x + pad * s;
     float y = panel.y + pad * s;
     const std::string name = ChampionShipSystem::currentChampionShip->ChampionShipName;
-    GUI::Label({x0, y, (needW - 2 * pad) * s, title * s}, (t.final ? "Final standings - " : "Standings - ") + name,
+    GUI::Label({x0, y, (needW - 2 * pad) * s, title * s},
+               (t.final ? "Final standings - " : "Standings - ") + name,
                ScreenStyle::Text(ScreenStyle::FontPixels(26, s), TextAnchor::UpperLeft));
     y += title * s;
     const int body = ScreenStyle::FontPixels(17, s), small = ScreenStyle::FontPixels(14, s);
@@ -138,8 +132,8 @@ void ChampionshipStandingsScreen::OnGUI() {
         y += champion * s;
     }
 
-    auto table = [&](float x, const float* cols, const char* const* heads, int n, size_t count,
-                     auto&& cell, auto&& player) {
+    auto table = [&](float x, const float* cols, const char* const* heads, int n, size_t count, auto&& cell,
+                     auto&& player) {
         float cx = x, cy = y, width = 0;
         for (int i = 0; i < n; ++i) width += cols[i];
         for (int i = 0; i < n; ++i) {
@@ -153,8 +147,8 @@ void ChampionshipStandingsScreen::OnGUI() {
             if (mine)
                 GUI::Box({x - 4 * s, cy, width * s + 8 * s, rowH * s}, "",
                          ScreenStyle::Panel(ScreenStyle::kHighlightRow, 3 * s));
-            const GUIStyle st =
-                ScreenStyle::Text(body, TextAnchor::MiddleLeft, mine ? ScreenStyle::kHighlight : Color::White());
+            const GUIStyle st = ScreenStyle::Text(body, TextAnchor::MiddleLeft,
+                                                  mine ? ScreenStyle::kHighlight : Color::White());
             cx = x;
             for (int i = 0; i < n; ++i) {
                 GUI::Label({cx, cy, cols[i] * s, rowH * s}, cell(r, i), st);
@@ -168,11 +162,16 @@ void ChampionshipStandingsScreen::OnGUI() {
         [&](size_t r, int i) -> std::string {
             const DriverRow& d = t.drivers[r];
             switch (i) {
-                case 0: return std::to_string(d.position);
-                case 1: return d.name;
-                case 2: return d.team;
-                case 3: return NumberText(d.points);
-                default: return "+" + NumberText(d.racePoints);
+                case 0:
+                    return std::to_string(d.position);
+                case 1:
+                    return d.name;
+                case 2:
+                    return d.team;
+                case 3:
+                    return NumberText(d.points);
+                default:
+                    return "+" + NumberText(d.racePoints);
             }
         },
         [&](size_t r) { return t.drivers[r].player; });

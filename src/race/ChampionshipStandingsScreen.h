@@ -5,7 +5,7 @@
 // After the last track it is the final standings, naming the champion driver and team. The player's own
 // rows are highlighted.
 //
-// Buttons: "Next Race" (when the championship has a next track), "Results" (back to the race's results)
+// Buttons: "Next Race" (while ChampionShipSystem::NextRaceAvailable() holds), "Results" (back to the results)
 // and "Main Menu"; clicked, or chosen with the arrow keys / d-pad and pressed with Return / A.
 #include <string>
 #include <vector>
@@ -52,13 +52,11 @@ public:
     void Press(const std::string& button);
 
     void Start() override;
-    void Update() override;
     void OnGUI() override;
 
 private:
     Ref<RaceResultsScreen> results_;
     ButtonRow buttons_;
-    bool wasShowing_ = false;
 };
 
 }  // namespace chicane

@@ -83,7 +83,8 @@ HudLayout HudLayout::For(int w, int h) {
     }
     const float speedoWidth = 150 * s, speedoHeight = 74 * s;
     if (brake.x - aidsRight >= speedoWidth + 2 * m)
-        l.speedo = {(aidsRight + brake.x - speedoWidth) * 0.5f, H - m - speedoHeight, speedoWidth, speedoHeight};
+        l.speedo = {(aidsRight + brake.x - speedoWidth) * 0.5f, H - m - speedoHeight, speedoWidth,
+                    speedoHeight};
     else
         l.speedo = {(W - speedoWidth) * 0.5f, std::min(brake.y, aidsTop) - m - speedoHeight, speedoWidth,
                     speedoHeight};
@@ -98,7 +99,8 @@ HudLayout HudLayout::For(int w, int h) {
 
     // The banner: centred below the gaps, and below the minimap where that stands in its way (portrait).
     const float bannerWidth = std::min(l.strip.width, 380 * s), bannerHeight = 84 * s;
-    l.banner = {centre - bannerWidth * 0.5f, std::max(l.gaps.yMax() + m, H * 0.28f), bannerWidth, bannerHeight};
+    l.banner = {centre - bannerWidth * 0.5f, std::max(l.gaps.yMax() + m, H * 0.28f), bannerWidth,
+                bannerHeight};
     if (Overlap(l.banner, l.minimap)) l.banner.y = l.minimap.yMax() + m;
     return l;
 }
@@ -110,8 +112,9 @@ Rect HudLayout::Panel(float width, float height, int w, int h, float& fit) {
     const Rect paddles = touch.shiftUp;
     const float pedalsTop = std::min(touch.accel.y, touch.brake.y);
     // Beside the paddles and left of the buttons, down to the pedals; or below the buttons, above both.
-    const Rect areas[] = {{paddles.xMax() + m, m, buttons.x - paddles.xMax() - 2 * m, pedalsTop - 2 * m},
-                          {m, buttons.yMax() + m, W - 2 * m, std::min(paddles.y, pedalsTop) - buttons.yMax() - 2 * m}};
+    const Rect areas[] = {
+        {paddles.xMax() + m, m, buttons.x - paddles.xMax() - 2 * m, pedalsTop - 2 * m},
+        {m, buttons.yMax() + m, W - 2 * m, std::min(paddles.y, pedalsTop) - buttons.yMax() - 2 * m}};
     const Rect* best = nullptr;
     fit = 0;
     for (const Rect& a : areas) {

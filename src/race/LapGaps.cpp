@@ -1,11 +1,11 @@
 #include "race/LapGaps.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Registry.h"
 #include "platform/gui/GUI.h"
 #include "platform/racing/DriverController.h"
 #include "platform/racing/RaceStats.h"
-#include "platform/engine/Engine.h"
 #include "race/HudLayout.h"
 #include "race/RaceResultsScreen.h"
 #include "shell/RaceText.h"

@@ -32,7 +32,7 @@ public:
 private:
     Ref<RaceResultsScreen> results_;
     Ref<DriverController> car_;
-    int laps_ = 0;         // laps of car_ already seen
+    int laps_ = 0;           // laps of car_ already seen
     double crossedAt_ = -1;  // race time of its last crossing; < 0: none to show
     Ref<DriverController> ahead_, behind_;
 };

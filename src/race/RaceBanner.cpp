@@ -51,7 +51,8 @@ void RaceBanner::OnGUI() {
     GUI::Box(b, "", ScreenStyle::Panel(ScreenStyle::kPanel, 10 * l.scale));
     const float titleH = t.subtitle.empty() ? b.height : b.height * 0.68f;
     GUI::Label({b.x, b.y, b.width, titleH}, t.title,
-               ScreenStyle::Text(ScreenStyle::FontPixels(40, l.scale), TextAnchor::MiddleCenter, ScreenStyle::kHighlight));
+               ScreenStyle::Text(ScreenStyle::FontPixels(40, l.scale), TextAnchor::MiddleCenter,
+                                 ScreenStyle::kHighlight));
     if (!t.subtitle.empty())
         GUI::Label({b.x, b.y + titleH - 6 * l.scale, b.width, b.height - titleH}, t.subtitle,
                    ScreenStyle::Text(ScreenStyle::FontPixels(17, l.scale), TextAnchor::UpperCenter));

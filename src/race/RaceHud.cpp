@@ -84,8 +84,9 @@ void RaceHud::OnGUI() {
                ScreenStyle::Text(ScreenStyle::FontPixels(40, s), TextAnchor::MiddleRight));
     GUI::Label({d.x + 6 * s, d.y + d.height * 0.66f, d.width - gearW - 6 * s, d.height * 0.3f}, t.unit,
                ScreenStyle::Text(small, TextAnchor::MiddleRight, ScreenStyle::kDim));
-    GUI::Label({d.xMax() - gearW, d.y, gearW - 6 * s, d.height}, t.gear,
-               ScreenStyle::Text(ScreenStyle::FontPixels(40, s), TextAnchor::MiddleCenter, ScreenStyle::kHighlight));
+    GUI::Label(
+        {d.xMax() - gearW, d.y, gearW - 6 * s, d.height}, t.gear,
+        ScreenStyle::Text(ScreenStyle::FontPixels(40, s), TextAnchor::MiddleCenter, ScreenStyle::kHighlight));
 }
 
 }  // namespace chicane

@@ -21,9 +21,7 @@ namespace chicane {
 
 CHICANE_COMPONENT(RaceMinimap) { c.Field("pictureSize", &RaceMinimap::pictureSize); }
 
-Vector2 RaceMinimap::Frame::Map(Vector3 p) const {
-    return {(p.x - minX) / side, 1.0f - (p.z - minZ) / side};
-}
+Vector2 RaceMinimap::Frame::Map(Vector3 p) const { return {(p.x - minX) / side, 1.0f - (p.z - minZ) / side}; }
 
 RaceMinimap::Frame RaceMinimap::FrameOf(const TrackModel& track) {
     float minX = 1e30f, maxX = -1e30f, minZ = 1e30f, maxZ = -1e30f;
@@ -38,7 +36,8 @@ RaceMinimap::Frame RaceMinimap::FrameOf(const TrackModel& track) {
     return {(minX + maxX - side) * 0.5f, (minZ + maxZ - side) * 0.5f, side};
 }
 
-std::shared_ptr<Texture2D> RaceMinimap::DrawCentreLine(const TrackModel& track, const Frame& frame, int size) {
+std::shared_ptr<Texture2D> RaceMinimap::DrawCentreLine(const TrackModel& track, const Frame& frame,
+                                                       int size) {
     size = std::clamp(size, 16, 1024);
     auto tex = std::make_shared<Texture2D>(size, size);
     std::vector<Color32> px(size_t(size) * size_t(size), Color32{0, 0, 0, 0});
@@ -59,7 +58,8 @@ std::shared_ptr<Texture2D> RaceMinimap::DrawCentreLine(const TrackModel& track, 
     const auto& points = track.Waypoints();
     for (int pass = 0; pass < 2; ++pass)
         for (size_t i = 0; i < points.size(); ++i) {
-            const Vector2 a = frame.Map(points[i].position), b = frame.Map(points[(i + 1) % points.size()].position);
+            const Vector2 a = frame.Map(points[i].position),
+                          b = frame.Map(points[(i + 1) % points.size()].position);
             const float pixels = std::hypot(b.x - a.x, b.y - a.y) * float(size);
             const int steps = std::max(1, int(std::ceil(pixels / (radius * 0.5f))));
             for (int k = 0; k < steps; ++k) {
@@ -90,7 +90,8 @@ void RaceMinimap::OnGUI() {
     if (!drawn_) {
         drawn_ = true;  // once per scene: a track that fails to build stays without a map
         RaceTrack* track = RaceTrack::Current();
-        if (const TrackModel* model = track ? track->model() : nullptr; model && !model->Waypoints().empty()) {
+        if (const TrackModel* model = track ? track->model() : nullptr;
+            model && !model->Waypoints().empty()) {
             frame_ = FrameOf(*model);
             picture_ = DrawCentreLine(*model, frame_, pictureSize);
         }
@@ -119,16 +120,18 @@ void RaceMinimap::OnGUI() {
         }
         const Vector2 p = frame_.Map(c->transform().position());
         GUI::color = {0.85f, 0.87f, 0.9f, 1.0f};
-        GUI::Box({m.x + p.x * m.width - small * 0.5f, m.y + p.y * m.height - small * 0.5f, small, small}, "", dot);
+        GUI::Box({m.x + p.x * m.width - small * 0.5f, m.y + p.y * m.height - small * 0.5f, small, small}, "",
+                 dot);
     }
     if (mine) {  // drawn last, over the others
         const Vector2 p = frame_.Map(mine->transform().position());
-        const Rect ring{m.x + p.x * m.width - large * 0.5f - 2, m.y + p.y * m.height - large * 0.5f - 2, large + 4,
-                        large + 4};
+        const Rect ring{m.x + p.x * m.width - large * 0.5f - 2, m.y + p.y * m.height - large * 0.5f - 2,
+                        large + 4, large + 4};
         GUI::color = Color::Black();
         GUI::Box(ring, "", ScreenStyle::Panel(Color::White(), ring.width * 0.5f));
         GUI::color = player;
-        GUI::Box({m.x + p.x * m.width - large * 0.5f, m.y + p.y * m.height - large * 0.5f, large, large}, "", dot);
+        GUI::Box({m.x + p.x * m.width - large * 0.5f, m.y + p.y * m.height - large * 0.5f, large, large}, "",
+                 dot);
     }
     GUI::color = saved;
 }

@@ -36,17 +36,6 @@ DriverController* RaceResultsScreen::PlayerCar(const RaceStats& stats) {
     return nullptr;
 }
 
-bool RaceResultsScreen::ChampionshipHasNextTrack() {
-    const auto& champ = ChampionShipSystem::currentChampionShip;
-    return champ && champ->currentTrack + 1 < static_cast<int>(champ->championshipTracks.size());
-}
-
-bool RaceResultsScreen::ChampionshipOnLastTrack() {
-    const auto& champ = ChampionShipSystem::currentChampionShip;
-    return champ && !champ->championshipTracks.empty() &&
-           champ->currentTrack + 1 >= static_cast<int>(champ->championshipTracks.size());
-}
-
 std::vector<RaceResultsScreen::Row> RaceResultsScreen::Rows(const RaceStats& stats) {
     std::vector<DriverController*> cars;
     for (const auto& d : stats.allDrivers())
@@ -109,7 +98,7 @@ void RaceResultsScreen::ShowStandings(bool on) {
 
 std::vector<std::string> RaceResultsScreen::Buttons() const {
     std::vector<std::string> b;
-    if (ChampionshipHasNextTrack()) b.emplace_back("Next Race");
+    if (ChampionShipSystem::NextRaceAvailable()) b.emplace_back("Next Race");
     if (ChampionShipSystem::currentChampionShip) b.emplace_back("Standings");
     b.emplace_back("Restart");
     b.emplace_back("Main Menu");
@@ -128,22 +117,19 @@ void RaceResultsScreen::Press(const std::string& button) {
         menus->RestartRace();
     else if (button == "Main Menu")
         menus->ReturnToMainMenu();
-    else if (button == "Next Race" && ChampionshipHasNextTrack())
+    else if (button == "Next Race")
         menus->NextRace();
 }
 
 void RaceResultsScreen::Update() {
-    const bool showing = Showing();
-    if (showing && !wasShowing_) buttons_.Reset();
-    if (!showing) standings_ = false;
-    wasShowing_ = showing;
-    if (!showing || standings_) return;
-    const std::vector<std::string> buttons = Buttons();
-    if (int i = buttons_.Update(static_cast<int>(buttons.size())); i >= 0) Press(buttons[size_t(i)]);
+    if (!Showing()) standings_ = false;
 }
 
 void RaceResultsScreen::OnGUI() {
-    if (standings_ || !Showing()) return;
+    if (standings_ || !Showing()) {
+        buttons_.Hidden();
+        return;
+    }
     const RaceStats* stats = RaceStats::Instance();
     const std::vector<Row> rows = Rows(*stats);
     const bool points = std::any_of(rows.begin(), rows.end(), [](const Row& r) { return r.hasPoints; });
@@ -188,8 +174,9 @@ void RaceResultsScreen::OnGUI() {
         for (int i = 0; i < 6; ++i) {
             if (cols[i] <= 0) continue;
             GUI::Label({x, y, cols[i] * s, rowH * s}, texts[i],
-                       i == 4 && r.fastest ? ScreenStyle::Text(body, TextAnchor::MiddleLeft, ScreenStyle::kFastest)
-                                           : cell);
+                       i == 4 && r.fastest
+                           ? ScreenStyle::Text(body, TextAnchor::MiddleLeft, ScreenStyle::kFastest)
+                           : cell);
             x += cols[i] * s;
         }
         y += rowH * s;

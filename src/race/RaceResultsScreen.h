@@ -6,9 +6,9 @@
 // in, when its order is the race's final order. The player's row is highlighted.
 //
 // Buttons: "Restart", "Main Menu", and in a championship "Standings" (the championship standings
-// screen) and, when the championship has a next track, "Next Race". They act through the race scene's
-// in-race menu bindings (InGameUIManager). Mouse and touch click them; the arrow keys (and the gamepad's
-// d-pad) choose one and Return (or the gamepad's A) presses it.
+// screen) and, while ChampionShipSystem::NextRaceAvailable() holds, "Next Race". They act through the
+// race scene's in-race menu bindings (InGameUIManager). Mouse and touch click them; the arrow keys (and the
+// gamepad's d-pad) choose one and Return (or the gamepad's A) presses it.
 #include <string>
 #include <vector>
 
@@ -32,9 +32,9 @@ public:
         std::string driver, car;
         bool player = false;
         bool finished = false;
-        std::string time;     // the winner's total time, a gap "+1.234", or the lap of a car still racing
-        std::string bestLap;  // "-:--.---" without a complete lap
-        bool fastest = false;  // the race's fastest lap
+        std::string time;        // the winner's total time, a gap "+1.234", or the lap of a car still racing
+        std::string bestLap;     // "-:--.---" without a complete lap
+        bool fastest = false;    // the race's fastest lap
         bool hasPoints = false;  // a scored championship race
         float points = 0;
     };
@@ -44,10 +44,6 @@ public:
     static DriverController* PlayerCar(const RaceStats& stats);
     // The score record of the current track of the championship in play, once it is scored; else null.
     static const ChampionShipSystem::RaceScores* ScoredRace();
-    // True when a championship is in play and it has a track after the current one.
-    static bool ChampionshipHasNextTrack();
-    // True when the championship in play is on its last track.
-    static bool ChampionshipOnLastTrack();
 
     // Whether the results are up: the player's car has finished `delaySeconds` ago or more.
     bool Showing() const;
@@ -59,14 +55,13 @@ public:
     void Press(const std::string& button);
 
     void Start() override;
-    void Update() override;  // keyboard and gamepad choice of a button
+    void Update() override;  // the standings close with the results
     void OnGUI() override;
 
 private:
     Ref<InGameUIManager> menus_;
     ButtonRow buttons_;
     bool standings_ = false;
-    bool wasShowing_ = false;
 };
 
 }  // namespace chicane

@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/app/RunnerExtension.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
 #include "platform/physics/track/TrackModel.h"
 #include "platform/racing/CarInputs.h"
 #include "platform/racing/DriverController.h"
@@ -46,6 +48,7 @@ public:
             Lift();
             return;
         }
+        Report(*car);
         float tilt = 0;
         Pedal pedal = Plan(*car, tilt);
         Press(pedal == Pedal::Accelerator ? touch->r
@@ -65,6 +68,24 @@ private:
                 return c;
             }
         return nullptr;
+    }
+
+    // One log line per second of racing, so a run can be checked from its log: "touch drive: 5 s after
+    // the start, 23.4 m/s, 0 laps".
+    void Report(DriverController& car) {
+        const RaceStats* stats = RaceStats::Instance();
+        CarInputs* in = car.inputs();
+        if (!stats || !in || !stats->canRace()) {
+            reported_ = -1;
+            return;
+        }
+        const int second = static_cast<int>(stats->raceTime());
+        if (second <= reported_) return;
+        reported_ = second;
+        char line[96];
+        std::snprintf(line, sizeof line, "touch drive: %d s after the start, %.1f m/s, %d laps", second,
+                      in->carSpeed(), car.lapsCompleted());
+        Log::Info(line);
     }
 
     // Tilt toward the waypoint ahead; the pedal from the speed the road ahead allows.
@@ -203,6 +224,7 @@ private:
     Vector2 pressedAt_;  // GUI point the finger is on
     Vector2 window_;     // the same in window points
     int key_ = 0;
+    int reported_ = -1;  // the last whole second of racing logged
 };
 
 [[maybe_unused]] const bool kCommand =

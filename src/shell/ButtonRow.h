@@ -1,10 +1,8 @@
 #pragma once
-// A screen's row of buttons (results, standings): drawn centred in a row, and chosen with the keyboard
-// or a gamepad as well as clicked. The arrow keys (the gamepad's d-pad presses them) move the choice,
-// left / up to the previous button and right / down to the next, going round; Return, space or the
-// gamepad's A presses the chosen one. While the game is paused the row reads no keys (the pause menu
-// has them); otherwise it keeps the GUI's own focus out of the way for that frame. Keys are read once a frame (from Update), so a key counts once
-// however many GUI passes the frame has; the chosen button is drawn outlined.
+// A screen's row of buttons (results, standings), drawn centred in a row. The row takes the focus of
+// keys and gamepad alone while it is drawn (GUIFocus modal), so the arrow keys or the d-pad move between
+// its buttons only and Return or the gamepad's A presses the chosen one; when the row first appears the
+// focus goes to its first button.
 #include <string>
 #include <vector>
 
@@ -19,18 +17,14 @@ public:
     // Reference width of a row of `count` buttons.
     static float Width(size_t count) { return count ? float(count) * (kWidth + kGap) - kGap : 0.0f; }
 
-    // This frame's keys over `count` buttons: the index of the button pressed now, or -1.
-    int Update(int count);
-    // The chosen button (0 when the screen opens).
-    int focused() const { return focused_; }
-    void Reset() { focused_ = 0; }
-
     // Draws the row centred across `area` with its top at `top`, at `scale`; the caption of the button
-    // clicked in this pass, or empty.
-    std::string Draw(const std::vector<std::string>& buttons, const Rect& area, float top, float scale) const;
+    // pressed in this pass (clicked, touched or chosen by keys), or empty.
+    std::string Draw(const std::vector<std::string>& buttons, const Rect& area, float top, float scale);
+    // The row is not on screen (its screen closed): the next Draw is a new appearance.
+    void Hidden() { drawn_ = false; }
 
 private:
-    int focused_ = 0;
+    bool drawn_ = false;
 };
 
 }  // namespace chicane

@@ -22,7 +22,7 @@ const std::vector<ControlsScreen::Row>& ControlsScreen::RowsFor(InputDevice devi
         {"driving aids", "T traction control; E stability control; H steering help; B ABS"},
         {"race", "R restart from the grid (with the opening flight); Y restart in place; F flip the car; Space "
                  "lists the grid in the log; M folds the metrics; Escape pauses"},
-        {"results, standings", "arrows choose a button, Return (or space) presses it"},
+        {"results, standings", "arrows choose a button, Return presses it"},
         {"showroom", "left/right arrows: previous/next car; Return: choose; Escape: back"},
         {"menus", "arrows or Tab / Shift+Tab move the focus; Return chooses; Escape goes back"},
     };
@@ -36,7 +36,8 @@ const std::vector<ControlsScreen::Row>& ControlsScreen::RowsFor(InputDevice devi
         {"menus", "d-pad or left stick move, shoulder buttons step; A chooses; B goes back"},
     };
     static const std::vector<Row> touch = {
-        {"driving", "pedals bottom right (gas, brake), paddles bottom left (+ / -), tilt the device to steer"},
+        {"driving", "pedals bottom right (gas, brake), paddles bottom left (+ / -), tilt the device to steer, "
+                    "or the \"<\" \">\" buttons beside the paddles with the garage's \"Steering buttons\" scheme"},
         {"camera", "\"Cam\", \"View\", \"Car\" buttons"},
         {"driving aids", "icons at the bottom"},
         {"race", "the \"Menu\" button top right opens the in-race buttons; the metrics' heading folds them"},
@@ -86,7 +87,7 @@ void ControlsScreen::OnGUI() {
     if (!open_) return;
     // A window, so it lies over the screen it was opened from and takes the clicks that fall on it.
     const Rect screen = PanelRect(Screen::width(), Screen::height());
-    GUIFocus::BeginModal();
+    GUIFocus::BeginModal(1);
     GUIStyle style = GUI::skin().window;  // opaque, so the screen behind does not show through the rows
     style.normal.fill.a = style.onNormal.fill.a = 1;
     GUI::Window(kWindowId, screen, [this, screen](int) { DrawPanel(Rect{0, 0, screen.width, screen.height}); },

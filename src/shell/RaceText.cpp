@@ -36,7 +36,9 @@ std::string RaceText::Position(int position, int cars) {
     return "P" + (position >= 1 ? std::to_string(position) : std::string("-")) + "/" + std::to_string(cars);
 }
 
-std::string RaceText::Lap(int lap, int laps) { return "Lap " + std::to_string(lap) + "/" + std::to_string(laps); }
+std::string RaceText::Lap(int lap, int laps) {
+    return "Lap " + std::to_string(lap) + "/" + std::to_string(laps);
+}
 
 std::string RaceText::Gear(int g) {
     if (g <= 0) return "R";

@@ -41,16 +41,10 @@ GUIStyle ScreenStyle::Panel(Color fill, float rounding) {
     return s;
 }
 
-GUIStyle ScreenStyle::Button(int pixels, bool focused) {
+GUIStyle ScreenStyle::Button(int pixels) {
     GUIStyle s = GUI::skin().button;
     s.fontSize = pixels;
     s.alignment = TextAnchor::MiddleCenter;
-    if (focused) {
-        s.normal = s.hover;
-        s.borderWidth = std::max(2.0f, s.borderWidth);
-        s.normal.borderColor = kHighlight;
-        s.hover.borderColor = kHighlight;
-    }
     return s;
 }
 

@@ -26,14 +26,13 @@ public:
     static GUIStyle Text(int pixels, TextAnchor anchor, Color color = Color::White());
     // A filled area: `fill` in every state, corners rounded by `rounding` pixels.
     static GUIStyle Panel(Color fill, float rounding = 0);
-    // A button of the current skin with that font size; `focused` draws it in its hover look with a
-    // bright outline (the keyboard's or gamepad's choice).
-    static GUIStyle Button(int pixels, bool focused);
+    // A button of the current skin with that font size, its caption centred.
+    static GUIStyle Button(int pixels);
 
     // The colours the screens share.
-    static constexpr Color kPanel{0.03f, 0.05f, 0.08f, 0.72f};       // HUD parts over the race
-    static constexpr Color kScreen{0.03f, 0.05f, 0.08f, 0.9f};       // screens of their own
-    static constexpr Color kHighlight{1.0f, 0.82f, 0.25f, 1.0f};     // the player's own rows and texts
+    static constexpr Color kPanel{0.03f, 0.05f, 0.08f, 0.72f};        // HUD parts over the race
+    static constexpr Color kScreen{0.03f, 0.05f, 0.08f, 0.9f};        // screens of their own
+    static constexpr Color kHighlight{1.0f, 0.82f, 0.25f, 1.0f};      // the player's own rows and texts
     static constexpr Color kHighlightRow{1.0f, 0.82f, 0.25f, 0.22f};  // behind the player's row
     static constexpr Color kDim{0.72f, 0.76f, 0.82f, 1.0f};           // captions and headings
     static constexpr Color kFastest{0.78f, 0.45f, 1.0f, 1.0f};        // the race's fastest lap

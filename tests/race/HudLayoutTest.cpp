@@ -1,9 +1,8 @@
-#include "race/HudLayout.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/engine/Input.h"
 #include "platform/ui/Foldout.h"
+#include "race/HudLayout.h"
 #include "shell/ScreenStyle.h"
 #include "support/GuiDriver.h"
 
@@ -39,7 +38,8 @@ TEST(HudLayout, EveryPartFitsTheScreenAndKeepsClearOfTheControlsAndOfEachOtherIn
         // Parts shown together never overlap (the lights and the gaps come at different times).
         for (size_t i = 0; i < std::size(parts); ++i)
             for (size_t j = i + 1; j < std::size(parts); ++j) {
-                const bool apart = std::string(parts[i].first) == "lights" || std::string(parts[j].first) == "lights";
+                const bool apart =
+                    std::string(parts[i].first) == "lights" || std::string(parts[j].first) == "lights";
                 if (!apart) {
                     EXPECT_FALSE(HudLayout::Overlap(parts[i].second, parts[j].second))
                         << parts[i].first << " / " << parts[j].first;
@@ -61,7 +61,8 @@ TEST(HudLayout, ScreensOfTheirOwnFitBesideTheButtonsAndPedalsShrinkingOnlyWhenTh
         EXPECT_GT(fit, 0.7f);
         EXPECT_LE(fit, 1.0f);
         EXPECT_FLOAT_EQ(panel.width, 600 * s * fit);
-        for (const Rect& r : {HudLayout::InRaceButtons(size.w, size.h)}) EXPECT_FALSE(HudLayout::Overlap(panel, r));
+        for (const Rect& r : {HudLayout::InRaceButtons(size.w, size.h)})
+            EXPECT_FALSE(HudLayout::Overlap(panel, r));
     }
     float fit = 0;
     HudLayout::Panel(600, 400, 1280, 720, fit);
@@ -75,7 +76,8 @@ TEST(HudLayout, TheReservedTopCornersAreWhereTheShippedRaceTemplatesDraw) {
         TestWorld world;
         GuiDriver gui(world);
         Screen::SetSize(size.w, size.h);
-        ASSERT_TRUE(world.Load(R"({"objects": [{"template": "Race/InRaceMenus"}, {"template": "Race/RaceHud"}]})"));
+        ASSERT_TRUE(
+            world.Load(R"({"objects": [{"template": "Race/InRaceMenus"}, {"template": "Race/RaceHud"}]})"));
         world.Step(2);
         // Everything open: the in-race buttons and the metrics panel at their largest.
         for (Foldout* f : world.engine().FindObjectsOfType<Foldout>()) f->SetOpen(true);

@@ -66,6 +66,38 @@ float PartDamageSum(const CarDamagePercentage& m) {
     return sum;
 }
 
+TEST(CarDamagePercentage, AnUndamagedCarShowsFullHealthForEveryPartFromTheFirstFrame) {
+    std::vector<json> hud = DamageHud(3);
+    for (auto& o : hud)
+        for (auto& c : o["components"])
+            if (c["class"] == "Text") c["text"] = "0";  // whatever the scene's texts held
+    MetricsRace race(hud);
+    race.world.Step();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(race.TextOf("/Part" + std::to_string(i)), "100") << i;
+    EXPECT_EQ(race.TextOf("/Damage"), "0");
+}
+
+TEST(CarDamagePercentage, ARestartOfTheRaceStartsEveryFigureOver) {
+    std::vector<json> metrics = DamageHud(2);
+    metrics.push_back(TextOn("Slow", json::array({{{"class", "TimeBellowSpeed"}, {"minSpd", 5}}})));
+    MetricsRace race(metrics);
+    race.world.Step();
+    race.SetDamage(300);
+    race.world.StepSeconds(1);
+    ASSERT_EQ(race.TextOf("/Damage"), "30");
+    ASSERT_GT(race.world.Get<TimeBellowSpeed>("/Slow")->ellapsedTime, 0.5f);
+    RaceStats::Instance()->Restart();  // repairs the car too
+    EXPECT_EQ(race.TextOf("/Damage"), "0");
+    EXPECT_EQ(race.TextOf("/Part0"), "100");
+    EXPECT_EQ(race.TextOf("/Part1"), "100");
+    EXPECT_EQ(race.TextOf("/Survival"), "100");
+    EXPECT_EQ(race.world.Get<TimeBellowSpeed>("/Slow")->ellapsedTime, 0.0f);
+    race.SetDamage(100);  // the parts take new damage from nothing again
+    race.world.Step();
+    auto* meter = race.world.Get<CarDamagePercentage>("/Damage");
+    EXPECT_NEAR(PartDamageSum(*meter), 10.0f, 1e-4f);
+}
+
 TEST(CarDamagePercentage, ShowsTheDamageAsAPercentageOfMaxDamageCappedAt100) {
     struct Case {
         float damage, maxDamage, percent;

@@ -19,9 +19,9 @@
 #include "platform/racing/DriverController.h"
 #include "platform/racing/RaceSetup.h"
 #include "platform/racing/RaceStats.h"
+#include "platform/racing/RaceTrack.h"
 #include "race/ChampionshipStandingsScreen.h"
 #include "race/HudLayout.h"
-#include "platform/racing/RaceTrack.h"
 #include "race/RaceHud.h"
 #include "race/RaceMinimap.h"
 #include "race/RaceResultsScreen.h"
@@ -106,8 +106,8 @@ protected:
         return StepUntil([] { return !CarCameraRig::initialView(); }, 90);
     }
     bool ResultsUp() {
-        return StepUntil([&] { return world.Find("/RaceScreens")->GetComponent<RaceResultsScreen>()->Showing(); },
-                         600);
+        return StepUntil(
+            [&] { return world.Find("/RaceScreens")->GetComponent<RaceResultsScreen>()->Showing(); }, 600);
     }
     RaceResultsScreen& Results() { return *world.Get<RaceResultsScreen>("/RaceScreens"); }
 
@@ -116,7 +116,8 @@ protected:
         const Rect area = HudLayout::For(Screen::width(), Screen::height()).lights;
         int lit = 0, dark = 0;
         for (const auto& r : gui.DrawLog())
-            if (r.kind == GuiDrawKind::Box && r.rect.width < area.width * 0.5f && HudLayout::Overlap(r.rect, area)) {
+            if (r.kind == GuiDrawKind::Box && r.rect.width < area.width * 0.5f &&
+                HudLayout::Overlap(r.rect, area)) {
                 if (r.tint.r > 0.9f && r.tint.g < 0.2f) ++lit;
                 if (r.tint.r < 0.3f && r.tint.r > 0.15f) ++dark;
             }
@@ -140,7 +141,8 @@ protected:
     bool ClickScreenButton(const std::string& text) {
         bool inScreen = false;
         for (const auto& r : gui.DrawLog()) {
-            if (r.kind == GuiDrawKind::Label && (r.text == "Race results" || r.text.find("tandings - ") != std::string::npos))
+            if (r.kind == GuiDrawKind::Label &&
+                (r.text == "Race results" || r.text.find("tandings - ") != std::string::npos))
                 inScreen = true;
             if (inScreen && r.kind == GuiDrawKind::Button && r.text == text) {
                 gui.ClickRect(r.rect);
@@ -148,6 +150,11 @@ protected:
             }
         }
         return false;
+    }
+    std::string FocusedButton() {
+        for (const auto& r : gui.DrawLog())
+            if (r.kind == GuiDrawKind::Button && r.focused) return r.text;
+        return {};
     }
     bool HasLabel(const std::string& text) { return gui.Find(GuiDrawKind::Label, text) != nullptr; }
 
@@ -166,16 +173,19 @@ TEST_F(RaceScreens, FiveLightsHoldTheFieldOneASecondAndTheRaceClockStartsAsTheyG
     // The player floors it on the grid: the car still waits for the lights.
     world.PressKey("up");
     std::vector<std::pair<int, double>> lightsOn;  // lamps lit, when
-    StepUntil([&] { return stats.canRace(); }, 10, 1.0f / 30, [&] {
-        if (stats.canRace()) return;
-        const int lit = Lamps().first;
-        if (lightsOn.empty() || lightsOn.back().first != lit) lightsOn.emplace_back(lit, Time::time());
-        EXPECT_EQ(stats.raceTime(), 0.0);
-        for (size_t i = 0; i < grid.size(); ++i) {
-            const Vector3 p = stats.allDrivers()[i]->transform().position();
-            EXPECT_LT(std::hypot(p.x - grid[i].x, p.z - grid[i].z), 0.05f) << "car " << i << " moved";
-        }
-    });
+    StepUntil([&] { return stats.canRace(); }, 10, 1.0f / 30,
+              [&] {
+                  if (stats.canRace()) return;
+                  const int lit = Lamps().first;
+                  if (lightsOn.empty() || lightsOn.back().first != lit)
+                      lightsOn.emplace_back(lit, Time::time());
+                  EXPECT_EQ(stats.raceTime(), 0.0);
+                  for (size_t i = 0; i < grid.size(); ++i) {
+                      const Vector3 p = stats.allDrivers()[i]->transform().position();
+                      EXPECT_LT(std::hypot(p.x - grid[i].x, p.z - grid[i].z), 0.05f)
+                          << "car " << i << " moved";
+                  }
+              });
     ASSERT_TRUE(stats.canRace());
     ASSERT_EQ(lightsOn.size(), 5u);
     for (size_t i = 0; i < lightsOn.size(); ++i) {
@@ -216,50 +226,53 @@ TEST_F(RaceScreens, TheHudFollowsTheRaceAndTheResultsEqualTheRacesOrderAndTimes)
     const RaceMinimap::Frame frame = RaceMinimap::FrameOf(*RaceTrack::Current()->model());
     const Color playerColour = RaceSetup::Instance()->selectedCarColor.front().ToColor();
     int lapsBefore = 0;
-    ASSERT_TRUE(StepUntil([&] { return Player()->raceEnded(); }, 400, kDt, [&] {
-        DriverController* car = stats.currentCar();
-        if (!car || car->raceEnded() || !stats.canRace()) return;
-        ++framesChecked;
-        // The minimap: one dot a car; the player's, the larger, where the car is, in the player's colour.
-        const Rect& m = layout.minimap;
-        std::vector<const GuiDrawRecord*> dots;
-        for (const auto& r : gui.DrawLog())
-            if (r.kind == GuiDrawKind::Box && r.rect.width < m.width * 0.2f && HudLayout::Overlap(r.rect, m) &&
-                r.tint != Color::Black())
-                dots.push_back(&r);
-        ASSERT_EQ(dots.size(), static_cast<size_t>(stats.driverCount()));
-        const GuiDrawRecord* mine = dots.back();
-        EXPECT_EQ(mine->tint, playerColour);
-        EXPECT_GT(mine->rect.width, dots.front()->rect.width);
-        const Vector2 at = frame.Map(Player()->transform().position());
-        EXPECT_NEAR(mine->rect.x + mine->rect.width * 0.5f, m.x + at.x * m.width, 1.5f);
-        EXPECT_NEAR(mine->rect.y + mine->rect.height * 0.5f, m.y + at.y * m.height, 1.5f);
-        ++mapChecks;
-        // On the line: the gap to the car ahead, from the two cars' own crossings.
-        if (car->lapsCompleted() == 1 && lapsBefore == 0 && car->racePosition() > 1) {
+    ASSERT_TRUE(StepUntil(
+        [&] { return Player()->raceEnded(); }, 400, kDt,
+        [&] {
+            DriverController* car = stats.currentCar();
+            if (!car || car->raceEnded() || !stats.canRace()) return;
+            ++framesChecked;
+            // The minimap: one dot a car; the player's, the larger, where the car is, in the player's colour.
+            const Rect& m = layout.minimap;
+            std::vector<const GuiDrawRecord*> dots;
+            for (const auto& r : gui.DrawLog())
+                if (r.kind == GuiDrawKind::Box && r.rect.width < m.width * 0.2f &&
+                    HudLayout::Overlap(r.rect, m) && r.tint != Color::Black())
+                    dots.push_back(&r);
+            ASSERT_EQ(dots.size(), static_cast<size_t>(stats.driverCount()));
+            const GuiDrawRecord* mine = dots.back();
+            EXPECT_EQ(mine->tint, playerColour);
+            EXPECT_GT(mine->rect.width, dots.front()->rect.width);
+            const Vector2 at = frame.Map(Player()->transform().position());
+            EXPECT_NEAR(mine->rect.x + mine->rect.width * 0.5f, m.x + at.x * m.width, 1.5f);
+            EXPECT_NEAR(mine->rect.y + mine->rect.height * 0.5f, m.y + at.y * m.height, 1.5f);
+            ++mapChecks;
+            // On the line: the gap to the car ahead, from the two cars' own crossings.
+            if (car->lapsCompleted() == 1 && lapsBefore == 0 && car->racePosition() > 1) {
+                for (auto& d : stats.allDrivers())
+                    if (d->racePosition() == car->racePosition() - 1) {
+                        ASSERT_EQ(d->lapEndTimes().size(), 1u);
+                        EXPECT_TRUE(
+                            HasLabel("Ahead +" + Fixed3(car->lapEndTimes()[0] - d->lapEndTimes()[0])));
+                    }
+            }
+            lapsBefore = car->lapsCompleted();
+            // "Final lap" as the leader starts it.
+            double leaderStart = 1e9;
             for (auto& d : stats.allDrivers())
-                if (d->racePosition() == car->racePosition() - 1) {
-                    ASSERT_EQ(d->lapEndTimes().size(), 1u);
-                    EXPECT_TRUE(HasLabel("Ahead +" + Fixed3(car->lapEndTimes()[0] - d->lapEndTimes()[0])));
-                }
-        }
-        lapsBefore = car->lapsCompleted();
-        // "Final lap" as the leader starts it.
-        double leaderStart = 1e9;
-        for (auto& d : stats.allDrivers())
-            if (!d->lapEndTimes().empty()) leaderStart = std::min(leaderStart, d->lapEndTimes()[0]);
-        if (stats.raceTime() >= leaderStart && stats.raceTime() < leaderStart + 2.5) {
-            EXPECT_TRUE(HasLabel("Final lap"));
-            ++finalLapShown;
-        }
-        const std::string position = "P" + std::to_string(car->racePosition()) + "/" + cars;
-        const std::string lap = "Lap " + std::to_string(car->lapsCompleted() + 1) + "/2";
-        EXPECT_TRUE(HasLabel(position)) << position;
-        EXPECT_TRUE(HasLabel(lap)) << lap;
-        lapsSeen.insert(lap);
-        const std::string speed = std::to_string(std::lround(std::fabs(car->inputs()->carSpeed()) * 3.6));
-        EXPECT_TRUE(HasLabel(speed)) << speed;
-    }));
+                if (!d->lapEndTimes().empty()) leaderStart = std::min(leaderStart, d->lapEndTimes()[0]);
+            if (stats.raceTime() >= leaderStart && stats.raceTime() < leaderStart + 2.5) {
+                EXPECT_TRUE(HasLabel("Final lap"));
+                ++finalLapShown;
+            }
+            const std::string position = "P" + std::to_string(car->racePosition()) + "/" + cars;
+            const std::string lap = "Lap " + std::to_string(car->lapsCompleted() + 1) + "/2";
+            EXPECT_TRUE(HasLabel(position)) << position;
+            EXPECT_TRUE(HasLabel(lap)) << lap;
+            lapsSeen.insert(lap);
+            const std::string speed = std::to_string(std::lround(std::fabs(car->inputs()->carSpeed()) * 3.6));
+            EXPECT_TRUE(HasLabel(speed)) << speed;
+        }));
     EXPECT_GT(framesChecked, 100);
     EXPECT_EQ(mapChecks, framesChecked);
     EXPECT_GT(finalLapShown, 0);
@@ -293,8 +306,9 @@ TEST_F(RaceScreens, TheHudFollowsTheRaceAndTheResultsEqualTheRacesOrderAndTimes)
     for (size_t i = 0; i < order.size(); ++i) {
         const DriverController* c = order[i];
         SCOPED_TRACE(c->driverName());
-        const std::string time = i == 0 ? c->totalTimeText()
-                                        : "+" + Fixed3(double(c->totalTime()) - double(order[0]->totalTime()));
+        const std::string time = i == 0
+                                     ? c->totalTimeText()
+                                     : "+" + Fixed3(double(c->totalTime()) - double(order[0]->totalTime()));
         const std::vector<std::string> expected{std::to_string(i + 1), c->driverName(), c->carName(), time,
                                                 c->fastestLapText()};
         size_t at = 0;
@@ -304,17 +318,25 @@ TEST_F(RaceScreens, TheHudFollowsTheRaceAndTheResultsEqualTheRacesOrderAndTimes)
         lastRow = at;
         for (const auto& r : gui.DrawLog()) {
             if (r.kind == GuiDrawKind::Label && r.text == c->driverName()) {
-                EXPECT_EQ(r.color == ScreenStyle::kHighlight, c->isPlayer()) << "only the player's row stands out";
-            } else if (r.kind == GuiDrawKind::Label && r.text == c->fastestLapText() && c->fastestLap() == fastest) {
+                EXPECT_EQ(r.color == ScreenStyle::kHighlight, c->isPlayer())
+                    << "only the player's row stands out";
+            } else if (r.kind == GuiDrawKind::Label && r.text == c->fastestLapText() &&
+                       c->fastestLap() == fastest) {
                 EXPECT_EQ(r.color, ScreenStyle::kFastest) << "the fastest lap is marked";
             }
         }
     }
-    EXPECT_EQ(ScreenButtons(), (std::vector<std::string>{"Restart", "Main Menu"})) << "no Next Race in a single race";
+    EXPECT_EQ(ScreenButtons(), (std::vector<std::string>{"Restart", "Main Menu"}))
+        << "no Next Race in a single race";
 
-    // Arrows choose, Return presses: Main Menu, back to Restart, restart. The lights come back.
+    // Keys move among the screen's own buttons only: the first arrow shows the focus on Restart, then
+    // Main Menu, back to Restart, and Return restarts. The lights come back.
+    world.TapKey("down");
+    EXPECT_EQ(FocusedButton(), "Restart");
     world.TapKey("right");
+    EXPECT_EQ(FocusedButton(), "Main Menu");
     world.TapKey("left");
+    EXPECT_EQ(FocusedButton(), "Restart");
     world.TapKey("return");
     world.Step(2, kDt);
     EXPECT_FALSE(Results().Showing());
@@ -405,7 +427,9 @@ TEST_F(RaceScreens, ChampionshipResultsAndStandingsShowTheSystemsPointsAfterEver
         if (k + 1 < tracks) {
             EXPECT_TRUE(HasLabel("Standings - " + champ->ChampionShipName));
             ASSERT_EQ(ScreenButtons().front(), "Next Race");
-            world.TapKey("return");  // the first button is chosen when the standings open
+            world.TapKey("down");  // the focus shows on the standings' first button
+            EXPECT_EQ(FocusedButton(), "Next Race");
+            world.TapKey("return");
             world.Step(2, kDt);
         } else {
             EXPECT_TRUE(HasLabel("Final standings - " + champ->ChampionShipName));

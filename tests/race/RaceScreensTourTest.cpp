@@ -61,8 +61,8 @@ public:
         if (!shot.empty()) {
             std::filesystem::create_directories(dir_);
             std::string error;
-            EXPECT_TRUE(window_.SaveScreenshot((std::filesystem::path(dir_) / (shot + suffix_ + ".png")).string(),
-                                               &error))
+            EXPECT_TRUE(window_.SaveScreenshot(
+                (std::filesystem::path(dir_) / (shot + suffix_ + ".png")).string(), &error))
                 << error;
         }
         window_.Present();
@@ -113,8 +113,8 @@ TEST_F(RaceScreensTour, TheLightsTheHudTheResultsAndTheStandingsOfAChampionship)
         RaceStats* stats = RaceStats::Instance();
         ASSERT_NE(stats, nullptr);
         if (k == 0) {
-            ASSERT_TRUE(StepUntil([&] { return stats->countdownLeft() > 0 && stats->countdownLeft() < 2.9f; }, 400,
-                                  1.0f / 30));
+            ASSERT_TRUE(StepUntil([&] { return stats->countdownLeft() > 0 && stats->countdownLeft() < 2.9f; },
+                                  400, 1.0f / 30));
             Frame(1.0f / 60, "start-lights");
             ASSERT_TRUE(StepUntil([&] { return stats->raceTime() > 40; }, 2000, fast));
             for (int i = 0; i < 30; ++i) Frame();  // the camera settles behind the car

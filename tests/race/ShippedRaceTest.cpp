@@ -208,6 +208,33 @@ TEST(ShippedRace, ComputerDrivenCarsOnTheTwistiestTrackRarelyRollOver) {
     EXPECT_LE(rollovers, 2);
 }
 
+TEST(ShippedRace, ACarDrivenIntoTheBarrierAtRacingSpeedRarelyRollsOver) {
+    // Canyon's walls, hit at 20 and 40 degrees at 30 m/s with the throttle held, left and right, all
+    // round the lap. Before the walls pushed back rather than up, about a third of these rolled.
+    int rolled = 0, hits = 0;
+    for (int waypoint : {30, 60, 90, 120, 150, 200, 250, 300})
+        for (float angle : {20.0f, -20.0f, 40.0f, -40.0f}) {
+            ShippedRace r("Track_Canyon", 0, 1);
+            ASSERT_TRUE(r.FlyIn());
+            ASSERT_TRUE(r.UntilRacing());
+            DriverController* player = r.player();
+            VehicleSim& sim = r.sim(player);
+            const Pose pose = RaceTrack::Current()->model()->PoseAt(waypoint, 0);
+            const Quaternion heading = pose.rotation * Quaternion::AngleAxis(angle, Vector3::Up());
+            sim.Reset(pose.position + Vector3{0, 0.3f, 0}, heading);
+            sim.Body().SetLinearVelocity(heading * Vector3{0, 0, 30});
+            bool roll = false;
+            for (int i = 0; i < 90; ++i) {
+                player->inputs()->SetThrottle(1);
+                r.Step();
+                roll = roll || sim.Up().y < 0.3f;
+            }
+            rolled += roll;
+            ++hits;
+        }
+    EXPECT_LE(rolled, hits / 6) << rolled << " of " << hits << " hits rolled the car";
+}
+
 TEST(ShippedRace, FinishedCarsPullOverToTheVergeAndPassThroughTheCarsStillRacing) {
     ShippedRace r("Track_Harbour", 3, 1);
     ASSERT_TRUE(r.FlyIn());

@@ -1,6 +1,7 @@
 #include "platform/app/Runner.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,8 @@
 #include "platform/engine/PrefsFile.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
+#include "platform/gui/GuiSystem.h"
+#include "platform/render/PassTimes.h"
 #include "platform/render/PixelKernels.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/QualitySettings.h"
@@ -187,6 +190,8 @@ int RunChicane(int argc, char** argv) {
                 RenderSystem::ScaleController().SetEnabled(!fixedScale && benchToggle.empty());
             }
         }
+        // Nobody sees a headless run's GUI: its components still run their OnGUI, but nothing is laid out.
+        GuiSystem::SetBackend(ctx.headless ? GuiSystem::Backend::None : GuiSystem::Backend::Library);
         Engine engine;
         ctx.engine = &engine;
         for (auto& e : exts)
@@ -203,6 +208,8 @@ int RunChicane(int argc, char** argv) {
         // that both see the same machine (a shared machine drifts by more than the effects cost between two
         // runs).
         constexpr int kToggleBlock = 20;
+        constexpr int kTimedEvery = 16;
+        std::vector<std::array<double, PassTimes::kCount>> passMs;
         std::vector<double> toggledMs[2];
         double toggledCpu[2] = {0, 0};  // process CPU seconds of the frames each half keeps
         auto toggledOff = [&] { return !benchToggle.empty() && (ctx.framesRun / kToggleBlock) % 2 == 1; };
@@ -233,12 +240,19 @@ int RunChicane(int argc, char** argv) {
                 RenderSystem::SuppressScreenEffects(true);
                 RenderSystem::AddImageCopyPass(!toggledOff());
             }
+            // One frame in 16 (after the first tenth) is timed pass by pass; waiting for the device at each
+            // pass makes it slower, so it stays out of the frame-time figures.
+            const bool timedFrame = benchFrames > 0 && !ctx.headless && ctx.framesRun >= benchFrames / 10 &&
+                                    ctx.framesRun % kTimedEvery == kTimedEvery - 1;
+            PassTimes::BeginFrame(timedFrame);
             double f0 = Time::realtimeSinceStartup();
             double cpu0 = benchToggle.empty() ? 0.0 : ProcessCpuSeconds();
             engine.Frame(dt);
             if (!ctx.headless) window.Present();
+            PassTimes::End(PassTimes::kPresent);
+            if (timedFrame) passMs.push_back(PassTimes::LastFrame());
             // Only a benchmark keeps frame times: a long run would otherwise grow this list by every frame.
-            if (benchFrames > 0) {
+            if (benchFrames > 0 && !timedFrame) {
                 frameMs.push_back((Time::realtimeSinceStartup() - f0) * 1000.0);
                 frameWork.push_back(RenderDevice::Stats());
                 frameScale.push_back(RenderSystem::ScaleController().scale());
@@ -288,6 +302,18 @@ int RunChicane(int argc, char** argv) {
                         "%.2f ms CPU\n",
                         med(&FS::drawCalls), med(&FS::triangles), med(&FS::shadowDrawCalls),
                         med(&FS::blits) + med(&FS::materialBlits), med(&FS::cpuPasses), cpuMs);
+            if (!passMs.empty()) {
+                // Medians pass by pass; each timed frame waited for the device after every pass, so the
+                // sum is the frame's cost without the overlap of CPU and device.
+                std::printf("per pass (median of %zu timed frames, ms):", passMs.size());
+                for (int p = 0; p < PassTimes::kCount; ++p) {
+                    std::vector<double> m;
+                    for (const auto& f : passMs) m.push_back(f[static_cast<size_t>(p)]);
+                    std::sort(m.begin(), m.end());
+                    std::printf("%s %s %.2f", p ? "," : "", PassTimes::Name(p), m[m.size() / 2]);
+                }
+                std::printf("\n");
+            }
             std::vector<float> sc(frameScale.begin() + static_cast<long>(frameScale.size() / 10), frameScale.end());
             std::sort(sc.begin(), sc.end());
             if (!sc.empty() && !ctx.headless)
@@ -322,6 +348,7 @@ int RunChicane(int argc, char** argv) {
             if (rc == 0) rc = 1;
         }
     }
+    GuiSystem::SetBackend(GuiSystem::Backend::Library);
     Prefs::Close();
     return rc;
 }

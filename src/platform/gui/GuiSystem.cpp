@@ -5,13 +5,18 @@
 
 #include "platform/engine/Log.h"
 #include "platform/gui/GuiContext.h"
+#include "platform/render/PassTimes.h"
 
 namespace chicane {
 
 namespace {
 // Every engine has its GUI from the start, so no GUI call ever adds a subsystem while the engine walks them.
 const bool kStartupHook = (Engine::AddStartupHook([](Engine& e) { e.Service<GuiSystem>(); }), true);
+GuiSystem::Backend gBackend = GuiSystem::Backend::Library;
 }  // namespace
+
+void GuiSystem::SetBackend(Backend backend) { gBackend = backend; }
+GuiSystem::Backend GuiSystem::backend() { return gBackend; }
 
 GuiSystem::GuiSystem() : ctx_(std::make_unique<GuiContext>()) {}
 GuiSystem::~GuiSystem() = default;
@@ -29,7 +34,10 @@ void GuiSystem::ReleaseGpu() { ctx_->ReleaseGpu(); }
 
 void GuiSystem::FrameBegin() { ctx_->MarkFreshInput(); }
 void GuiSystem::GuiBegin() { ctx_->OpenPass(); }
-void GuiSystem::GuiEnd() { ctx_->ClosePass(); }
+void GuiSystem::GuiEnd() {
+    ctx_->ClosePass();
+    PassTimes::End(PassTimes::kGui);
+}
 
 GuiContext* GuiSystem::Use(const char* caller) {
     Engine* e = Engine::Current();
@@ -41,6 +49,7 @@ GuiContext* GuiSystem::Use(const char* caller) {
             Log::Error(std::string(caller) + " was called outside the GUI pass; draw controls from OnGUI()");
         return nullptr;
     }
+    if (gBackend == Backend::None) return nullptr;
     if (!self->ctx_->passOpen()) self->ctx_->OpenPass();
     return self->ctx_->EnsureFrame() ? self->ctx_.get() : nullptr;
 }

@@ -20,6 +20,15 @@ class GuiContext;
 
 class GuiSystem : public EngineSubsystem {
 public:
+    // What GUI calls do inside a pass. `Library` (the default) lays out, records the draw log and draws
+    // when there is a context. `None` is the headless runner's: nobody sees that GUI, so OnGUI still runs
+    // on every component (whatever it works out or changes stays as in a window), but GUI and GUILayout
+    // calls lay out, record and draw nothing and return what they return with no input (no button
+    // pressed, fields and sliders their given value). Applies to every engine, at once.
+    enum class Backend { Library, None };
+    static void SetBackend(Backend backend);
+    static Backend backend();
+
     GuiSystem();
     ~GuiSystem() override;
 

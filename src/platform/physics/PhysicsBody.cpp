@@ -43,6 +43,14 @@ Quaternion PhysicsBody::Rotation() const {
     return {q.x(), q.y(), q.z(), q.w()};
 }
 
+Vector3 PhysicsBody::LocalToWorldDirection(Vector3 v) const {
+    return FromBt(body_->getWorldTransform().getBasis() * ToBt(v));
+}
+
+Vector3 PhysicsBody::WorldToLocalDirection(Vector3 v) const {
+    return FromBt(ToBt(v) * body_->getWorldTransform().getBasis());  // the transposed basis: its inverse
+}
+
 void PhysicsBody::SetPose(Vector3 position, Quaternion rotation) {
     btTransform t;
     t.setOrigin(ToBt(position));

@@ -66,7 +66,10 @@ public:
     void Stop();  // zero linear and angular velocity
     // Velocity of a world point moving with the body, m/s.
     Vector3 PointVelocity(Vector3 worldPoint) const;
-    Vector3 WorldToLocalDirection(Vector3 v) const { return Rotation().Inverse() * v; }
+    // A direction turned by the body's rotation (local to world) and back. Read straight off the rotation
+    // matrix the physics keeps: cheaper than Rotation(), which works a quaternion out of that matrix.
+    Vector3 LocalToWorldDirection(Vector3 v) const;
+    Vector3 WorldToLocalDirection(Vector3 v) const;
 
     // Force in N through the centre of mass, or at a world point; acts for the next step.
     void AddForce(Vector3 force);

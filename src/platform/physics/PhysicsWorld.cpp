@@ -37,6 +37,17 @@ public:
     }
 };
 
+namespace {
+// Pools for a full field's contacts: Bullet's default reserves 4096 of each up front (4.4 MB), far more
+// than 40 cars touch at once; past the pool it allocates as it goes.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+}  // namespace
+
 // Contacts with a body that pushes sideways (a barrier) lose the vertical part of their normal.
 bool FlattenSidewaysContact(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                             const btCollisionObjectWrapper* b, int, int) {
@@ -51,7 +62,7 @@ bool FlattenSidewaysContact(btManifoldPoint& cp, const btCollisionObjectWrapper*
 }
 
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     SurfaceAwareDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -65,6 +76,8 @@ PhysicsWorld::PhysicsWorld(const Settings& settings) : settings_(settings), impl
     SetSubSteps(settings.subSteps);
     impl_->world.setGravity(ToBt(settings_.gravity));
     impl_->world.setInternalTickCallback(&PhysicsWorld::OnTick, this);
+    // Static bodies keep their bounds: only moving ones (and a static one a teleport woke) are updated.
+    impl_->world.setForceUpdateAllAabbs(false);
     gContactAddedCallback = &FlattenSidewaysContact;  // Bullet's one hook; every world sets the same
 }
 
@@ -137,11 +150,6 @@ void PhysicsWorld::AddWheelSurface(PhysicsBody& body) {
 
 bool PhysicsWorld::CastWheelRay(Vector3 from, Vector3 to, RaycastHit* hit, const PhysicsBody* self) const {
     btVector3 a = ToBt(from), b = ToBt(to);
-    btTransform ta, tb;
-    ta.setIdentity();
-    tb.setIdentity();
-    ta.setOrigin(a);
-    tb.setOrigin(b);
     for (const WheelSurface& surface : wheelSurfaces_) {
         PhysicsBody* s = surface.body;
         if (surface.grid) {
@@ -151,6 +159,11 @@ bool PhysicsWorld::CastWheelRay(Vector3 from, Vector3 to, RaycastHit* hit, const
             if (hit) *hit = {s, Lerp(from, to, f), n, (to - from).Length() * f};
             return true;
         }
+        btTransform ta, tb;
+        ta.setIdentity();
+        tb.setIdentity();
+        ta.setOrigin(a);
+        tb.setOrigin(b);
         btCollisionWorld::ClosestRayResultCallback cb(a, b);
         btRigidBody* rb = s->Native();
         btCollisionWorld::rayTestSingle(ta, tb, rb, rb->getCollisionShape(), rb->getWorldTransform(), cb);

@@ -30,8 +30,11 @@ TriangleGrid::TriangleGrid(const std::vector<Vector3>& vertices, const std::vect
     for (size_t t = 0; t < count; ++t) {
         Vector3 a = vertices[indices[3 * t]], b = vertices[indices[3 * t + 1]],
                 c = vertices[indices[3 * t + 2]];
-        Vector3 n = Cross(b - a, c - a);
-        tris_.push_back({a, b - a, c - a, n.Normalized()});
+        // The box is widened a little so that a hit the exact test finds on an edge is never boxed out.
+        constexpr float kPad = 1e-3f;
+        tris_.push_back({std::min({a.x, b.x, c.x}) - kPad, std::max({a.x, b.x, c.x}) + kPad,
+                         std::min({a.y, b.y, c.y}) - kPad, std::max({a.y, b.y, c.y}) + kPad,
+                         std::min({a.z, b.z, c.z}) - kPad, std::max({a.z, b.z, c.z}) + kPad, a, b - a, c - a});
         x0[t] = cellX(std::min({a.x, b.x, c.x})), x1[t] = cellX(std::max({a.x, b.x, c.x}));
         z0[t] = cellZ(std::min({a.z, b.z, c.z})), z1[t] = cellZ(std::max({a.z, b.z, c.z}));
         for (int z = z0[t]; z <= z1[t]; ++z)
@@ -57,6 +60,9 @@ bool TriangleGrid::Raycast(Vector3 from, Vector3 to, float* fraction, Vector3* n
     if (cx1 < 0 || cz1 < 0 || cx0 >= nx_ || cz0 >= nz_) return false;
     cx0 = std::max(cx0, 0), cz0 = std::max(cz0, 0), cx1 = std::min(cx1, nx_ - 1),
     cz1 = std::min(cz1, nz_ - 1);
+    const float loX = std::min(from.x, to.x), hiX = std::max(from.x, to.x);
+    const float loY = std::min(from.y, to.y), hiY = std::max(from.y, to.y);
+    const float loZ = std::min(from.z, to.z), hiZ = std::max(from.z, to.z);
     float best = 2.0f;
     const Tri* hit = nullptr;
     for (int z = cz0; z <= cz1; ++z) {
@@ -64,6 +70,10 @@ bool TriangleGrid::Raycast(Vector3 from, Vector3 to, float* fraction, Vector3* n
             size_t cell = static_cast<size_t>(z) * nx_ + x;
             for (uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
                 const Tri& t = tris_[cellTris_[k]];
+                // A wheel's ray is short and nearly upright: most triangles of its cell lie beside or
+                // below it, which their boxes tell without the exact test.
+                if (t.maxX < loX || t.minX > hiX || t.maxZ < loZ || t.minZ > hiZ || t.maxY < loY || t.minY > hiY)
+                    continue;
                 // Moller-Trumbore, both faces.
                 Vector3 p = Cross(d, t.e2);
                 float det = Dot(t.e1, p);
@@ -85,7 +95,10 @@ bool TriangleGrid::Raycast(Vector3 from, Vector3 to, float* fraction, Vector3* n
     }
     if (!hit) return false;
     if (fraction) *fraction = best;
-    if (normal) *normal = Dot(hit->n, d) > 0 ? -hit->n : hit->n;  // facing the ray's start
+    if (normal) {
+        const Vector3 n = Cross(hit->e1, hit->e2).Normalized();
+        *normal = Dot(n, d) > 0 ? -n : n;  // facing the ray's start
+    }
     return true;
 }
 

@@ -20,8 +20,11 @@ public:
     size_t TriangleCount() const { return tris_.size(); }
 
 private:
-    struct Tri {
-        Vector3 a, e1, e2, n;  // corner, two edges, unit normal
+    // One cache line a triangle: its box first (most candidates end there), then what the exact
+    // test needs. The normal is only wanted for the closest hit, so it is worked out for that one.
+    struct alignas(64) Tri {
+        float minX, maxX, minY, maxY, minZ, maxZ;  // bounds, a hair wider than the corners
+        Vector3 a, e1, e2;                         // corner, two edges
     };
     std::vector<Tri> tris_;
     std::vector<uint32_t> cellStart_;  // per cell: first entry in cellTris_, plus one end marker

@@ -21,6 +21,10 @@ class Template;
 
 class RaceSetup : public Component {
 public:
+    // The most cars one race holds, the player's included: every track's grid has this many places,
+    // and the command line and menus offer at most this many less one opponents.
+    static constexpr int kMaxCars = 40;
+
     // The touch-control choice of the player.
     struct ControlAssignments {
         int mobileControlSelected = 0;  // index of the touch-control scheme
@@ -36,7 +40,7 @@ public:
     std::string trackToRace;  // scene name of the track to race
     int laps = 3;
     int numberOfAiCars = 5;                // computer opponents in a single race
-    static constexpr int kMaxOpponents = 15;  // the most computer opponents a race may have
+    static constexpr int kMaxOpponents = kMaxCars - 1;  // the most computer opponents a race may have
     bool automaticGearShifting = true;     // automatic gearbox for the player
     std::vector<std::string> carsFolders;  // resource folders whose car templates are offered
     // Car groups for players and computer drivers.

@@ -71,8 +71,11 @@ std::span<const AIDriver::Opponent> RaceStats::field() {
         for (size_t i = 0; i < drivers_.size(); ++i) {
             DriverController* d = drivers_[i].get();
             VehicleSim* sim = d ? VehicleOf(*d) : nullptr;
-            // A finished car passes through the others: nobody needs to give it room.
-            if (sim && !d->raceEnded()) field_[i] = {sim->Position(), sim->Velocity(), d->raceDistance()};
+            // A finished car passes through the others: nobody needs to give it room. The drivers keep
+            // their distance side by side by each other's offset from the centre line.
+            if (sim && !d->raceEnded())
+                field_[i] = {sim->Position(), sim->Velocity(), d->raceDistance(),
+                             d->progress_ ? d->progress_->Lateral() : 0.0f};
         }
     }
     return field_;

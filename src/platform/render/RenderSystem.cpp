@@ -10,6 +10,8 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/PassTimes.h"
+#include "platform/render/PixelKernels.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderDevice.h"
@@ -58,6 +60,7 @@ void RenderSystem::FrameBegin() {
 void RenderSystem::FrameEnd() { RenderImage::CollectTemporaries(); }
 
 void RenderSystem::Render() {
+    PassTimes::End(PassTimes::kGame);
     RenderDevice::SetScreenSize(Screen::width(), Screen::height());
     camerasRendered_ = 0;
     cameras_.clear();
@@ -142,8 +145,11 @@ void RenderSystem::RenderCamera(Camera& cam, const Environment& env) {
             // image is smaller than the destination, the last effect writes an image of its own size and
             // a plain stretch takes that to the destination: an effect's pass costs a software renderer
             // by the pixel, and the plain stretch is a path it runs several times faster.
+            // Kernels (PixelKernels) draw only into off-screen images, so when they run the last effect
+            // writes one even at the destination's size, and the plain copy to the screen follows: else
+            // the last effect would go to the screen through its shader, by far the dearer way there.
             RenderImage* source = image;
-            const bool stretchAfter = w != pw || h != ph;
+            const bool stretchAfter = w != pw || h != ph || (final->IsScreen() && PixelKernels::Active());
             bool sourceIsTemporary = false;  // a temporary of this loop, given back once read
             for (size_t i = 0; i < effects_.size(); ++i) {
                 bool last = i + 1 == effects_.size();
@@ -165,6 +171,7 @@ void RenderSystem::RenderCamera(Camera& cam, const Environment& env) {
         }
         RenderImage::ReleaseTemporary(image);
     }
+    PassTimes::End(PassTimes::kEffects);
     if (toScreen) final->ResetTargetRect();
 }
 

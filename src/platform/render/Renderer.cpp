@@ -8,6 +8,7 @@
 #include "platform/render/GLState.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/PassTimes.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/ProceduralTextures.h"
 #include "platform/render/QualitySettings.h"
@@ -178,6 +179,7 @@ void Renderer::Render(const RenderView& view, const Environment& env, const std:
     }
 
     bool shadows = q.shadows && env.shadowStrength > 0 && RenderShadows(view, env, items, aspect);
+    PassTimes::End(PassTimes::kShadow);
     if (shadows)
         Shader::EnableKeyword("SHADOWS_ON");
     else
@@ -235,8 +237,11 @@ void Renderer::Render(const RenderView& view, const Environment& env, const std:
     glDisable(GL_SCISSOR_TEST);
 
     DrawList(visible_.data(), visible_.data() + (split - visible_.begin()));
+    PassTimes::End(PassTimes::kOpaque);
     if (sky) DrawSky();
+    PassTimes::End(PassTimes::kSky);
     DrawList(visible_.data() + (split - visible_.begin()), visible_.data() + visible_.size());
+    PassTimes::End(PassTimes::kTransparent);
     GLState::BindVertexArray(0);
 }
 

@@ -93,6 +93,11 @@ TEST(DriverController, ThePlayersKeysDriveThePilotedCarAndTheBrakeKeyReversesAtA
     EXPECT_EQ(in->steeringInput(), 0.0f);
     EXPECT_EQ(in->handbrakeInput(), 1.0f);
     world.ReleaseKey("q");
+    world.Step(1, 0.02f);
+    world.PressKey("space");  // the grid listing's key, no longer the handbrake
+    world.Step(1, 0.02f);
+    EXPECT_EQ(in->handbrakeInput(), 0.0f);
+    world.ReleaseKey("space");
 
     world.PressKey("down");
     ASSERT_TRUE(StepUntil(world, 10, 0.02f, [&] { return in->drivetrain()->gear() == 0; }));

@@ -8,6 +8,7 @@
 #include "platform/racing/CarLivery.h"
 #include "platform/racing/GridPlacer.h"
 #include "platform/racing/RaceManager.h"
+#include "platform/racing/RaceSetup.h"
 #include "platform/racing/RaceStats.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -100,8 +101,9 @@ TEST_F(GridPlacerTest, ThePlayersCarComesFromAGroupBeforeTheCarsFolderAndAnUnkno
 }
 
 TEST_F(GridPlacerTest, CarsBeyondTheGridStayOutButThePlayerRaces) {
-    Load({{"numberOfAiCars", 20}});
-    EXPECT_EQ(cars.size(), 16u);
+    // Every track's grid holds the most cars a race may have.
+    Load({{"numberOfAiCars", RaceSetup::kMaxCars + 4}});
+    EXPECT_EQ(cars.size(), static_cast<size_t>(RaceSetup::kMaxCars));
     EXPECT_TRUE(cars.back()->isPlayer());
     EXPECT_EQ(Warnings(), 1u);
 }

@@ -86,12 +86,27 @@ void AIDriver::BuildSpeedProfile() {
 }
 
 float AIDriver::SteerToward(Vector3 target) const {
-    Vector3 local = car_->Rotation().Inverse() * (target - car_->Position());
+    Vector3 local = car_->WorldToLocalDirection(target - car_->Position());
     float d2 = std::max(1.0f, local.x * local.x + local.z * local.z);
     float curvature = 2.0f * local.x / d2;  // pure pursuit: the arc through the target
     float angle = std::atan(curvature * car_->Spec().Wheelbase()) * kRad2Deg;
     if (local.z < 0) angle = local.x >= 0 ? car_->Spec().steeringLock : -car_->Spec().steeringLock;
     return std::clamp(angle / car_->Spec().steeringLock, -1.0f, 1.0f);
+}
+
+bool AIDriver::InQueue(std::span<const Opponent> others, int self, double myProgress) const {
+    const float lateral = track_->LateralOffset(car_->Position(), waypoint_);
+    for (int j = 0; j < static_cast<int>(others.size()); ++j) {
+        if (j == self) continue;
+        const Opponent& o = others[static_cast<size_t>(j)];
+        // Just ahead on the same lap, in the way, and itself held up (not a car driving off). A finished
+        // car may be parked for good: it is no queue to wait in.
+        const double along = o.progress - myProgress;
+        if (!o.finished && along > 0 && along < 10 && std::fabs(o.lateral - lateral) < 2.6f && o.velocity.SqrLength() < 4.0f * 4.0f &&
+            (o.position - car_->Position()).SqrLength() < 12.0f * 12.0f)
+            return true;
+    }
+    return false;
 }
 
 AIDriver::Controls AIDriver::Drive(float dt, std::span<const Opponent> others, int self, double myProgress,
@@ -115,10 +130,14 @@ AIDriver::Controls AIDriver::Drive(float dt, std::span<const Opponent> others, i
     }
 
     // --- Progress and hazards
+    // Waiting in a queue of cars is not being stuck: a crowded first corner holds up the back of a big
+    // field for a while, and neither a rescue nor reversing out would help there. The car at the head
+    // of a queue that does not move is still stuck, and its rescue frees the rest.
+    const bool queued = InQueue(others, self, myProgress);
     if (myProgress > bestProgress_ + 2.0) {
         bestProgress_ = myProgress;
         stuckTime_ = 0;
-    } else {
+    } else if (!queued) {
         stuckTime_ += dt;
     }
     bool off = std::fabs(lateral) > halfWidth + 14.0f || height < -4.0f;
@@ -189,7 +208,7 @@ AIDriver::Controls AIDriver::Drive(float dt, std::span<const Opponent> others, i
         c.steering = -SteerToward(target);
         return c;
     }
-    slowTime_ = (speed < 1.0f && stuckTime_ > 0.5f) ? slowTime_ + dt : 0.0f;
+    slowTime_ = (speed < 1.0f && stuckTime_ > 0.5f && !queued) ? slowTime_ + dt : 0.0f;
     if (slowTime_ > 1.2f) {
         slowTime_ = 0;
         reverseTimer_ = 1.6f;
@@ -198,7 +217,7 @@ AIDriver::Controls AIDriver::Drive(float dt, std::span<const Opponent> others, i
     c.steering = SteerToward(target);
     // Damp the yaw: steer against a rotation faster than the path asks for (catches slides).
     {
-        Vector3 toTarget = car_->Rotation().Inverse() * (target - pos);
+        Vector3 toTarget = car_->WorldToLocalDirection(target - pos);
         float d2 = std::max(1.0f, toTarget.x * toTarget.x + toTarget.z * toTarget.z);
         float wantYaw = speed * 2.0f * toTarget.x / d2;
         float yaw = Dot(car_->Body().AngularVelocity(), car_->Up());
@@ -250,13 +269,18 @@ void AIDriver::Apply(const Controls& c, VehicleSim& car) {
 }
 
 Pose AIDriver::RescuePose(std::span<const Opponent> others, int self) const {
-    return ClearPoseNear(*track_, lastGood_, others, self);
+    // Put back where the last rescue put it, the car was stuck there again: what holds it (a pile-up) is
+    // still in the way behind the spot, so look for room past it instead.
+    const int n = track_->WaypointCount();
+    const int sinceLast = ((lastGood_ - lastRescueAt_) % n + n) % n;
+    const bool again = lastRescueAt_ >= 0 && (sinceLast < 30 || sinceLast > n - 30);
+    return ClearPoseNear(*track_, lastGood_, others, self, again ? 1 : -1);
 }
 
 Pose AIDriver::ClearPoseNear(const TrackModel& track, int waypoint, std::span<const Opponent> others,
-                             int self) {
+                             int self, int direction) {
     for (int back = 0; back < 40; back += 4) {
-        int index = waypoint - back;
+        int index = waypoint + direction * back;
         const chicane::Waypoint& w = track.At(index);
         for (float lateral : {w.racingLine, w.racingLine - 3.5f, w.racingLine + 3.5f, 0.0f}) {
             lateral = std::clamp(lateral, -w.width * 0.5f + 1.2f, w.width * 0.5f - 1.2f);
@@ -322,6 +346,7 @@ AIDriver::Controls AIDriver::PullOver(float dt) {
 
 void AIDriver::OnRescued() {
     needsRescue_ = false;
+    lastRescueAt_ = lastGood_;
     started_ = false;
     bestProgress_ = -1e30;
     stuckTime_ = slowTime_ = reverseTimer_ = offTrackTime_ = upsideDownTime_ = wrongWayTime_ = 0;

@@ -34,6 +34,7 @@ public:
         Vector3 velocity;
         double progress = 0;  // running distance along the laps (LapProgress::TotalDistance)
         float lateral = 0;    // offset from the centre line, m, > 0 right (LapProgress::Lateral)
+        bool finished = false;  // the car has finished the race (it may be parked after the line)
     };
 
     // Car and track must outlive the driver.
@@ -52,14 +53,16 @@ public:
     // the circuit or on its roof; stays true until OnRescued().
     bool NeedsRescue() const { return needsRescue_; }
     // Where to put the car back: at its last waypoint on the road, on the racing line or
-    // beside it, clear of the cars in `others`.
+    // beside it, clear of the cars in `others` (searching backwards from there; forwards when the car
+    // was stuck again where its last rescue left it).
     Pose RescuePose(std::span<const Opponent> others, int self) const;
     // The caller has put the car back; forget the stuck state.
     void OnRescued();
-    // A pose on the road at `waypoint` or up to 40 waypoints behind it, on the racing line or beside
-    // it, clear of the cars in `others` (index `self` skipped): where any car is put back.
+    // A pose on the road at `waypoint` or up to 40 waypoints behind it (ahead of it with `direction` 1),
+    // on the racing line or beside it, clear of the cars in `others` (index `self` skipped): where any
+    // car is put back.
     static Pose ClearPoseNear(const TrackModel& track, int waypoint, std::span<const Opponent> others,
-                              int self);
+                              int self, int direction = -1);
 
     // After its race: the car leaves the racing line for the verge on its side of the line, slows down
     // and stops there, held on its brakes.
@@ -67,7 +70,7 @@ public:
 
     int Waypoint() const { return waypoint_; }
     int LastGoodWaypoint() const { return lastGood_; }
-    // Seconds since the car last made progress along the lap.
+    // Seconds the car has gone without progress along the lap (waiting behind held-up cars not counted).
     float StuckTime() const { return stuckTime_; }
     bool Reversing() const { return reverseTimer_ > 0; }
     float Skill() const { return settings_.skill; }
@@ -76,6 +79,8 @@ public:
     float TargetSpeed(int waypoint) const { return speedProfile_[static_cast<size_t>(waypoint)]; }
 
 private:
+    // Whether a car just ahead in this car's way is itself held up: this one waits in a queue.
+    bool InQueue(std::span<const Opponent> others, int self, double myProgress) const;
     void BuildSpeedProfile();
     float Random();  // repeatable, 0..1
     float SteerToward(Vector3 target) const;
@@ -88,6 +93,7 @@ private:
 
     int waypoint_ = 0;
     int lastGood_ = 0;
+    int lastRescueAt_ = -1;  // the last good waypoint when the car was last rescued, -1 before
     float avoidOffset_ = 0;  // m added to the racing line for traffic
     float lineJitter_ = 0;   // small personal offset, drifts slowly
     float jitterTarget_ = 0;

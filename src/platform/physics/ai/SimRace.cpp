@@ -74,7 +74,8 @@ void SimRace::Step() {
     // 1. Every driver sees the same picture of the field, taken before anyone moves.
     for (size_t i = 0; i < cars_.size(); ++i) {
         const Runner& c = *cars_[i];
-        snapshot_[i] = {c.sim.Position(), c.sim.Velocity(), c.progress.TotalDistance(), c.progress.Lateral()};
+        snapshot_[i] = {c.sim.Position(), c.sim.Velocity(), c.progress.TotalDistance(), c.progress.Lateral(),
+                        c.result.finished};
     }
     // 2. Drivers decide; finished cars cruise on at a gentler pace.
     for (size_t i = 0; i < cars_.size(); ++i) {

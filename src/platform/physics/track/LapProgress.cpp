@@ -43,7 +43,13 @@ void LapProgress::Teleport(Vector3 position) {
     waypoint_ = track_->Nearest(position);
     // Near the old place, keep the local answer (it tells the branches of a hairpin apart).
     if (Distance(track_->At(hint).position, position) < 30.0f) waypoint_ = track_->Nearest(position, hint);
+    // A move forward over the line completes its lap at the next Update, where laps are reported, rather
+    // than being counted here where nobody hears of it.
+    const double best = best_;
+    const int laps = laps_;
     Update(position);
+    best_ = best;
+    laps_ = laps;
 }
 
 float LapProgress::LapFraction() const { return lapDistance_ / track_->Length(); }

@@ -21,7 +21,8 @@ public:
     // Follows a car that moved a short way (a physics step); true when a lap was completed.
     bool Update(Vector3 position);
     // Follows a car that was put somewhere else (a rescue, usually a little back): the
-    // running distance changes by the shortest way round to the new place.
+    // running distance changes by the shortest way round to the new place. A lap the move completes
+    // (put forward over the line) is reported by the next Update.
     void Teleport(Vector3 position);
 
     int Waypoint() const { return waypoint_; }

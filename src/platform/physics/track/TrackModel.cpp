@@ -247,13 +247,19 @@ void TrackModel::Builder::RacingLine() {
     auto w = [&](int i) -> Waypoint& { return wps[static_cast<size_t>((i % n + n) % n)]; };
     std::vector<Vector3> q(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) q[static_cast<size_t>(i)] = w(i).position;
-    auto at = [&](int i) -> Vector3& { return q[static_cast<size_t>((i % n + n) % n)]; };
+    // Wraps an index round the loop without a division (this loop runs 600 times over every waypoint).
+    auto wrap = [n](int i) {
+        while (i < 0) i += n;
+        while (i >= n) i -= n;
+        return static_cast<size_t>(i);
+    };
+    auto at = [&](int i) -> Vector3& { return q[wrap(i)]; };
     // Smallest-curvature line inside the road: Gauss-Seidel on the discrete bending energy,
     // coarse strides first so whole corners settle quickly, each point kept within the road.
     for (int stride : {16, 8, 4, 2, 1}) {
         for (int iter = 0; iter < 120; ++iter) {
             for (int i = 0; i < n; ++i) {
-                Waypoint& p = w(i);
+                Waypoint& p = wps[static_cast<size_t>(i)];
                 Vector3 target =
                     ((at(i - stride) + at(i + stride)) * 4.0f - (at(i - 2 * stride) + at(i + 2 * stride))) /
                     6.0f;

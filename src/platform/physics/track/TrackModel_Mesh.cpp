@@ -187,7 +187,9 @@ void TrackModel::Builder::Geometry() {
     const size_t n = wps.size();
     MeshData& mesh = model.mesh_;
     model.collision_ = {
-        {"road", file.roadGrip, {}, {}}, {"ground", file.grassGrip, {}, {}}, {"barrier", 0.3f, {}, {}}};
+        // The barrier's friction scrubs a car's speed along the wall: one that glances off it slides less
+        // far and rolls less often (measured: fewer rollovers from 0.3 up; above 1 cars stick to it).
+        {"road", file.roadGrip, {}, {}}, {"ground", file.grassGrip, {}, {}}, {"barrier", 0.8f, {}, {}}};
     Writer out{mesh, &model.collision_[0], &model.collision_[1], &model.collision_[2]};
     const float off = file.barrierOffset, thick = 0.3f, margin = 30.0f;
     // The base plane lies below every part of the road and run-off, banked edges included.

@@ -77,12 +77,14 @@ void VehicleSim::SetBrake(float v) { brake_ = std::isfinite(v) ? Clamp01(v) : 0.
 void VehicleSim::SetHandbrake(float v) { handbrake_ = std::isfinite(v) ? Clamp01(v) : 0.0f; }
 void VehicleSim::SetSteering(float v) { steering_ = std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; }
 
-Vector3 VehicleSim::Position() const { return body_->Position() - body_->Rotation() * comOffset_; }
+// The steps ask for these many times each: they turn directions by the body's matrix, never by a quaternion.
+Vector3 VehicleSim::Position() const { return body_->Position() - body_->LocalToWorldDirection(comOffset_); }
 Quaternion VehicleSim::Rotation() const { return body_->Rotation(); }
-Vector3 VehicleSim::Forward() const { return body_->Rotation() * Vector3::Forward(); }
-Vector3 VehicleSim::Up() const { return body_->Rotation() * Vector3::Up(); }
+Vector3 VehicleSim::Forward() const { return body_->LocalToWorldDirection(Vector3::Forward()); }
+Vector3 VehicleSim::Up() const { return body_->LocalToWorldDirection(Vector3::Up()); }
 Vector3 VehicleSim::Velocity() const { return body_->LinearVelocity(); }
-Vector3 VehicleSim::LocalVelocity() const { return body_->Rotation().Inverse() * body_->LinearVelocity(); }
+Vector3 VehicleSim::LocalVelocity() const { return body_->WorldToLocalDirection(body_->LinearVelocity()); }
+Vector3 VehicleSim::WorldToLocalDirection(Vector3 v) const { return body_->WorldToLocalDirection(v); }
 float VehicleSim::ForwardSpeed() const { return std::fabs(LocalVelocity().z); }
 
 int VehicleSim::GroundedWheels() const {

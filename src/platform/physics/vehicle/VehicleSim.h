@@ -107,6 +107,7 @@ public:
     Vector3 Up() const;
     Vector3 Velocity() const;       // m/s, world, at the centre of mass
     Vector3 LocalVelocity() const;  // m/s in the car's own frame; z is signed forward speed
+    Vector3 WorldToLocalDirection(Vector3 v) const;  // a world direction in the car's own frame
     // Speed along the car's length, m/s, never negative (also when reversing).
     float ForwardSpeed() const;
     const WheelState& Wheel(int i) const { return wheels_[static_cast<size_t>(i)]; }

@@ -118,6 +118,13 @@ TEST(LapProgress, CountsLapsDrivingForwardButNotBackwardsOverTheLine) {
     p.Teleport(at(2 * n - 10));
     EXPECT_EQ(p.LapsCompleted(), 2);
     EXPECT_NEAR(p.TotalDistance(), before - 30.0, 1.0);
+    // One forward over the line: the lap it completes is reported by the next step, once.
+    for (int i = 2 * n - 10; i <= 3 * n - 10; ++i) laps += p.Update(at(i)) ? 1 : 0;
+    p.Teleport(at(3 * n + 10));
+    EXPECT_EQ(p.LapsCompleted(), 2);
+    EXPECT_TRUE(p.Update(at(3 * n + 10)));
+    EXPECT_FALSE(p.Update(at(3 * n + 11)));
+    EXPECT_EQ(p.LapsCompleted(), 3);
 }
 
 TEST(TrackModel, TheDrawnRoadLeavesOutWaypointsOnlyWhereItStaysWithinTwoCentimetres) {
