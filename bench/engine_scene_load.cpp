@@ -24,7 +24,8 @@ std::string FlatScene(int objects) {
     std::string s = R"({"objects": [)";
     s.reserve(static_cast<size_t>(objects) * 48);
     for (int i = 0; i < objects; ++i)
-        s += std::string(i ? "," : "") + R"({"name": "O)" + std::to_string(i) + R"(", "components": [{"class": "Idle"}]})";
+        s += std::string(i ? "," : "") + R"({"name": "O)" + std::to_string(i) +
+             R"(", "components": [{"class": "Idle"}]})";
     return s + "]}";
 }
 
@@ -45,7 +46,8 @@ int main(int argc, char** argv) {
     if (argc > 1) sizes.clear();
     for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
     const int runs = 5;
-    std::printf("flat scenes, one idle component per object; microseconds per object, median of %d runs\n", runs);
+    std::printf("flat scenes, one idle component per object; microseconds per object, median of %d runs\n",
+                runs);
     std::printf("%10s %10s %10s %10s\n", "objects", "load", "unload", "teardown");
     double lo[3] = {1e30, 1e30, 1e30}, hi[3] = {0, 0, 0};
     for (int n : sizes) {

@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace chicane;
     const fs::path& dir = WorkDir();
     fuzz::BeginCase();
-    std::vector<std::string> words = {"chicane", "--headless", "--prefs", ":memory:", "--scene", "Blank", "--frames", "1"};
+    std::vector<std::string> words = {
+        "chicane", "--headless", "--prefs", ":memory:", "--scene", "Blank", "--frames", "1"};
     std::string_view text(reinterpret_cast<const char*>(data), size);
     while (!text.empty() && words.size() < 64) {
         const size_t end = text.find('\n');
@@ -57,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::cout.rdbuf(out);
     std::cerr.rdbuf(err);
     if (code < 0 || code > 2) __builtin_trap();
+    Log::SetFile("");  // a --log of this input ends with it
     fuzz::EndCase();
     for (const auto& entry : fs::directory_iterator(dir, ec)) fs::remove_all(entry.path(), ec);
     return 0;

@@ -2,7 +2,8 @@
 // sky/ground ambient, highlights, a sky reflection for paint and glass ("_Reflect"), emission
 // ("_EmissionColor", brake lights) and fog. Lighting is worked out per vertex and only combined per pixel
 // (with the shadow); PIXEL_LIGHTING (the top quality levels) does highlights and reflections per pixel.
-// "_Noise" adds world-space grain (asphalt, grass) from the shared detail texture.
+// "_Noise" adds world-space grain (asphalt, grass) from the shared detail texture. "_WorldUV" > 0 maps
+// "_MainTex" over the ground from above instead (that many repeats per metre): fields, sand and gravel.
 #pragma keywords SHADOWS_ON PIXEL_LIGHTING
 #pragma property _MainTex_ST 1 1 0 0
 #pragma property _Color 1 1 1 1
@@ -25,6 +26,7 @@ uniform float _Glossiness;  // 0 matt .. 1 mirror-like highlight
 uniform float _Specular;    // highlight strength
 uniform float _Reflect;     // sky reflection strength (car paint ~0.3, glass ~0.8)
 uniform float _NoiseScale;  // grain cells per metre
+uniform float _WorldUV;     // > 0: texture repeats per metre across the world's x and z
 #ifdef SHADOWS_ON
 uniform mat4 u_ShadowMatrix;
 uniform vec4 u_ShadowParams;  // x strength, y texel size, z normal offset (m), w shadow distance (m)
@@ -75,7 +77,7 @@ void main() {
     v_Post = vec4((reflection + _EmissionColor.rgb) * keep + fog.rgb * fog.a, (1.0 - k) * keep);
 #endif
 
-    v_UV = a_UV * _MainTex_ST.xy + _MainTex_ST.zw;
+    v_UV = _WorldUV > 0.0 ? world.xz * _WorldUV : a_UV * _MainTex_ST.xy + _MainTex_ST.zw;
     v_DetailUV = world.xz * (_NoiseScale / 16.0);
 #ifdef SHADOWS_ON
     // Looked up a little off the surface, along its normal, so surfaces do not shadow themselves.

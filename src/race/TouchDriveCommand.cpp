@@ -3,8 +3,8 @@
 // it holds the accelerator or the brake pedal (or neither) and tilts the device toward the waypoint the
 // car heads for, with speed planned from the track's safe corner speeds.
 //
-// In a window the finger is the mouse and the tilt comes from the arrow keys, both sent as the window's
-// own events, so the desktop's way of touch driving is what gets driven; headless the finger and the
+// In a window the finger is a touch-screen finger and the tilt comes from the arrow keys, both sent as
+// the window's own events (the mouse stays free for the screen's buttons); headless the finger and the
 // tilt go straight to the engine's input.
 #include <SDL.h>
 
@@ -125,46 +125,26 @@ private:
     // Puts the finger on the pedal's rectangle (before the controls' first GUI pass it has no size yet).
     void Press(const Rect& r, Pedal pedal) {
         if (pedal != Pedal::None && (r.width <= 0 || r.height <= 0)) pedal = Pedal::None;
+        // Something else lifted the finger (in a window, a click elsewhere with the real mouse): put it back.
+        if (pedal_ != Pedal::None && Input::touchCount() == 0) pedal_ = Pedal::None;
         const Vector2 gui{r.x + r.width / 2, r.y + r.height / 2};
         if (pedal == pedal_ && (pedal == Pedal::None || gui == pressedAt_)) return;
         Lift();
         if (pedal == Pedal::None) return;
-        if (headless_) {
+        if (headless_)
             Input::ReportTouch(0, {gui.x, float(Screen::height()) - gui.y}, true);
-        } else {
-            float sx = 1, sy = 1;
-            WindowScale(sx, sy);
-            SDL_Event e{};
-            e.type = SDL_MOUSEMOTION;
-            e.motion.x = static_cast<int>(gui.x / sx);
-            e.motion.y = static_cast<int>(gui.y / sy);
-            SDL_PushEvent(&e);
-            SDL_Event b{};
-            b.type = SDL_MOUSEBUTTONDOWN;
-            b.button.button = SDL_BUTTON_LEFT;
-            b.button.state = SDL_PRESSED;
-            b.button.x = e.motion.x;
-            b.button.y = e.motion.y;
-            SDL_PushEvent(&b);
-            window_ = {float(b.button.x), float(b.button.y)};
-        }
+        else
+            Finger(SDL_FINGERDOWN, gui);
         pressedAt_ = gui;
         pedal_ = pedal;
     }
 
     void Lift() {
         if (pedal_ != Pedal::None) {
-            if (headless_) {
+            if (headless_)
                 Input::ReportTouch(0, {}, false);
-            } else {
-                SDL_Event b{};
-                b.type = SDL_MOUSEBUTTONUP;
-                b.button.button = SDL_BUTTON_LEFT;
-                b.button.state = SDL_RELEASED;
-                b.button.x = static_cast<int>(window_.x);
-                b.button.y = static_cast<int>(window_.y);
-                SDL_PushEvent(&b);
-            }
+            else
+                Finger(SDL_FINGERUP, pressedAt_);
             pedal_ = Pedal::None;
         }
         if (!headless_) Key(0);
@@ -205,24 +185,23 @@ private:
         key_ = dir;
     }
 
-    // Drawable pixels per window point (HiDPI windows).
-    static void WindowScale(float& sx, float& sy) {
-        SDL_Window* w = SDL_GL_GetCurrentWindow();
-        if (!w) return;
-        int ww = 0, wh = 0, dw = 0, dh = 0;
-        SDL_GetWindowSize(w, &ww, &wh);
-        SDL_GL_GetDrawableSize(w, &dw, &dh);
-        if (ww > 0 && wh > 0 && dw > 0 && dh > 0) {
-            sx = float(dw) / float(ww);
-            sy = float(dh) / float(wh);
-        }
+    // A finger of the window's touch screen at a GUI point (touch positions are fractions of the
+    // window), sent as the window's own event: the mouse stays free for the screen's buttons.
+    static void Finger(Uint32 type, Vector2 gui) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = 1;
+        e.tfinger.x = gui.x / float(std::max(1, Screen::width()));
+        e.tfinger.y = gui.y / float(std::max(1, Screen::height()));
+        e.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+        SDL_PushEvent(&e);
     }
 
     bool on_ = false;
     bool headless_ = true;
     Pedal pedal_ = Pedal::None;
     Vector2 pressedAt_;  // GUI point the finger is on
-    Vector2 window_;     // the same in window points
     int key_ = 0;
     int reported_ = -1;  // the last whole second of racing logged
 };

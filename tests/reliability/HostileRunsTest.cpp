@@ -56,18 +56,37 @@ TEST(HostileRuns, OptionsThatCannotBeHonouredAreRefusedWithExitTwo) {
         {{"--headless", "--seconds", "nan"}, 2, "expected a finite number"},
         {{"--headless", "--dt", "nan", "--frames", "2"}, 2, "expected a finite number"},
         {{"--headless", "--seconds", "inf"}, 2, "expected a finite number"},
-        {{"--headless", "--race", "Harbour", "--car", "NoSuchCar"}, 2, "no car named \"NoSuchCar\" (cars: Bolt, "},
-        {{"--headless", "--race", "Duel", "--laps", "1", "--autopilot"}, 2, "cannot honour --laps 1 (it races 3 laps)"},
-        {{"--headless", "--race", "Duel", "--opponents", "4", "--autopilot"}, 2, "cannot honour --opponents 4"},
-        {{"--headless", "--championship", "0", "--team", "0", "--laps", "2"}, 2, "--laps and --opponents set up a single race"},
-        {{"--headless", "--championship", "0", "--team", "0", "--opponents", "2"}, 2, "--laps and --opponents"},
+        {{"--headless", "--race", "Harbour", "--car", "NoSuchCar"},
+         2,
+         "no car named \"NoSuchCar\" (cars: Bolt, "},
+        {{"--headless", "--race", "Duel", "--laps", "1", "--autopilot"},
+         2,
+         "cannot honour --laps 1 (it races 3 laps)"},
+        {{"--headless", "--race", "Duel", "--opponents", "4", "--autopilot"},
+         2,
+         "cannot honour --opponents 4"},
+        {{"--headless", "--championship", "0", "--team", "0", "--car", "NoSuchCar"}, 2, "no car named \"NoSuchCar\""},
+        {{"--headless", "--championship", "0", "--team", "0", "--laps", "2"},
+         2,
+         "--laps and --opponents set up a single race"},
+        {{"--headless", "--championship", "0", "--team", "0", "--opponents", "2"},
+         2,
+         "--laps and --opponents"},
         {{"--headless", "--race", "Harbour", "--opponents", "99"}, 2, "--opponents"},
         {{"--headless", "--frames", "1", "--prefs", folder.string()}, 2, "is a folder; it is left as it is"},
         {{"--headless", "--frames", "1", "--prefs", notes.string()}, 2, "not an SQLite database"},
-        {{"--headless", "--frames", "1", "--prefs", store.string(), "--log", store.string()}, 2, "names the preference store"},
-        {{"--headless", "--frames", "1", "--prefs", store.string(), "--log", store.string() + "-wal"}, 2, "names the preference store"},
-        {{"--headless", "--race", "Harbour", "--prefs", store.string(), "--report", store.string()}, 2, "names the preference store"},
-        {{"--headless", "--frames", "2", "--screenshot", (dir / "shot.png").string()}, 1, "no window, so no screenshot"},
+        {{"--headless", "--frames", "1", "--prefs", store.string(), "--log", store.string()},
+         2,
+         "names the preference store"},
+        {{"--headless", "--frames", "1", "--prefs", store.string(), "--log", store.string() + "-wal"},
+         2,
+         "names the preference store"},
+        {{"--headless", "--race", "Harbour", "--prefs", store.string(), "--report", store.string()},
+         2,
+         "names the preference store"},
+        {{"--headless", "--frames", "2", "--screenshot", (dir / "shot.png").string()},
+         1,
+         "no window, so no screenshot"},
     };
     for (const Case& c : cases) {
         std::string line;
@@ -98,16 +117,26 @@ TEST(HostileRuns, ContentThatCannotBeRacedExitsOneAtOnce) {
         std::map<std::string, std::string> scenes;
         std::string says;
     } cases[] = {
-        {"a track whose file fails", {"--race", "Broken"}, {{"Track_Broken", broken.dump()}},
+        {"a track whose file fails",
+         {"--race", "Broken"},
+         {{"Track_Broken", broken.dump()}},
          "the track of \"Track_Broken\" cannot be built"},
-        {"a championship without tracks", {"--championship", "0", "--team", "0"},
-         {{"Startup", StartupWith([](Json& c) { c["championshipTracks"] = Json::array(); })}}, "(\"Coastal Cup\") has no tracks"},
-        {"a championship track of -5 laps", {"--championship", "0", "--team", "0"},
-         {{"Startup", StartupWith([](Json& c) { c["championshipTracks"][1]["laps"] = -5; })}}, "track 1 has laps -5"},
-        {"a stored current track of INT_MAX", {"--championship", "0", "--team", "0"},
-         {{"Startup", StartupWith([](Json& c) { c["currentTrack"] = INT_MAX; })}}, "currentTrack 2147483647 is not one of its 3"},
-        {"a stored current track of -2", {"--championship", "0", "--team", "0"},
-         {{"Startup", StartupWith([](Json& c) { c["currentTrack"] = -2; })}}, "currentTrack -2 is not one of its 3"},
+        {"a championship without tracks",
+         {"--championship", "0", "--team", "0"},
+         {{"Startup", StartupWith([](Json& c) { c["championshipTracks"] = Json::array(); })}},
+         "(\"Coastal Cup\") has no tracks"},
+        {"a championship track of -5 laps",
+         {"--championship", "0", "--team", "0"},
+         {{"Startup", StartupWith([](Json& c) { c["championshipTracks"][1]["laps"] = -5; })}},
+         "track 1 has laps -5"},
+        {"a stored current track of INT_MAX",
+         {"--championship", "0", "--team", "0"},
+         {{"Startup", StartupWith([](Json& c) { c["currentTrack"] = INT_MAX; })}},
+         "currentTrack 2147483647 is not one of its 3"},
+        {"a stored current track of -2",
+         {"--championship", "0", "--team", "0"},
+         {{"Startup", StartupWith([](Json& c) { c["currentTrack"] = -2; })}},
+         "currentTrack -2 is not one of its 3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,8 +156,9 @@ TEST(HostileRuns, AReportIsWholeOrNotWrittenAndSaysWhy) {
     const fs::path store = dir / "prefs.sqlite", report = dir / "report.json";
     std::string error;
     ASSERT_TRUE(WriteStore(store, {{"PlayerName", 3, "CAST(X'416EFF61C0AF' AS TEXT)"}}, error)) << error;
-    const std::vector<std::string> race = {"--headless", "--race", "Harbour", "--laps", "1", "--opponents", "0", "--autopilot",
-                                           "--seed", "3", "--prefs", store.string()};
+    const std::vector<std::string> race = {"--headless", "--race",      "Harbour", "--laps",
+                                           "1",          "--opponents", "0",       "--autopilot",
+                                           "--seed",     "3",           "--prefs", store.string()};
     auto with = [&](std::vector<std::string> extra) {
         std::vector<std::string> a = race;
         a.insert(a.end(), extra.begin(), extra.end());
@@ -136,13 +166,16 @@ TEST(HostileRuns, AReportIsWholeOrNotWrittenAndSaysWhy) {
     };
     ProgramResult ok = RunGame(with({"--report", report.string()}));
     ASSERT_EQ(ok.code, 0) << ok.out;
-    const std::string replaced = "An\xEF\xBF\xBD" "a\xEF\xBF\xBD\xEF\xBF\xBD";
+    const std::string replaced =
+        "An\xEF\xBF\xBD"
+        "a\xEF\xBF\xBD\xEF\xBF\xBD";
     Json j = Json::parse(Slurp(report), nullptr, false);
     ASSERT_TRUE(j.is_object()) << Slurp(report);
     EXPECT_EQ(j["cars"][0]["driver"], replaced);
     EXPECT_NE(ok.out.find(replaced + " *"), std::string::npos) << "the table shows the same name: " << ok.out;
     for (auto& e : fs::directory_iterator(dir.path))
-        EXPECT_EQ(e.path().filename().string().find(".partial"), std::string::npos) << "no temporary file is left";
+        EXPECT_EQ(e.path().filename().string().find(".partial"), std::string::npos)
+            << "no temporary file is left";
 
     ProgramResult full = RunGame(with({"--report", "/dev/full"}));
     EXPECT_EQ(full.code, 1) << full.out;
@@ -174,11 +207,15 @@ TEST(HostileRuns, AScreenshotIsTakenAtTheEndOfTheRunOrTheRunFails) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs a display";
     ScratchDir dir("hostile-shot");
     const fs::path shot = dir / "end.png";
-    ProgramResult seconds = RunGame({"--scene", "Blank", "--seconds", "1", "--window", "320x240", "--screenshot", shot.string()});
+    // Under the sanitizers, the GL driver's own leaks are not the game's (as in the fallback tests).
+    const std::vector<std::string> env = {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
+    ProgramResult seconds =
+        RunGame({"--scene", "Blank", "--seconds", "1", "--window", "320x240", "--screenshot", shot.string()}, env);
     EXPECT_EQ(seconds.code, 0) << seconds.out;
     EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 0) << seconds.out;
-    ProgramResult unwritable = RunGame(
-        {"--scene", "Blank", "--frames", "3", "--window", "320x240", "--screenshot", (dir / "no" / "such" / "dir.png").string()});
+    ProgramResult unwritable = RunGame({"--scene", "Blank", "--frames", "3", "--window", "320x240",
+                                        "--screenshot", (dir / "no" / "such" / "dir.png").string()},
+                                       env);
     EXPECT_EQ(unwritable.code, 1) << unwritable.out;
     EXPECT_NE(unwritable.out.find("was not written"), std::string::npos) << unwritable.out;
 }

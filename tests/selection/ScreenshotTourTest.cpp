@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "platform/app/Window.h"
 #include "platform/engine/Engine.h"
 #include "platform/gui/GuiSystem.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/ui/Button.h"
 #include "selection/ChooseCar.h"
@@ -138,6 +140,27 @@ TEST_F(ScreenshotTour, TheSingleRacePathReachesTheChosenCourse) {
     ASSERT_TRUE(StepUntil([&] { return world_->engine().activeSceneName() == "Track_Forest"; }));
     for (int i = 0; i < 60; ++i) Frame();
     Frame("single-race-start");
+}
+
+TEST_F(ScreenshotTour, TheShowroomTurnsThroughEveryCarOneAfterAnother) {
+    ASSERT_TRUE(world_->engine().LoadFirstScene("Startup"));
+    LoadScene("CarChooseScene");
+    ASSERT_TRUE(StepUntil([&] { return world_->engine().activeSceneName() == "CarChooseScene"; }));
+    Frame();
+    ASSERT_TRUE(Click("Single Race", 0));
+    QualitySettings::SetQualityLevel(QualitySettings::kLevelCount - 1);  // the sharpest pictures
+    auto* chooser = world_->Get<ChooseCar>("/Showroom");
+    ASSERT_TRUE(chooser);
+    std::set<std::string> seen;
+    for (int car = 0; car < 6; ++car) {
+        if (car > 0) Release("right");
+        for (int i = 0; i < 90; ++i) Frame();  // the display car settles on the turntable
+        ASSERT_TRUE(chooser->tempObj.get());
+        seen.insert(chooser->tempObj.get()->name);
+        Frame("showroom-" + std::to_string(car + 1));
+    }
+    QualitySettings::Reset();
+    EXPECT_EQ(seen.size(), 6u) << "each press of the arrow shows the next car";
 }
 
 TEST_F(ScreenshotTour, TheGarageShowsTheTeamsCarBesideItsSlotLists) {

@@ -1,6 +1,7 @@
 // The game in a real browser: headless Chromium (software WebGL 2) opens the page from a local server
 // with a race on Harbour, waits for the race's first frame under the player's controls, holds a finger
-// on the touch accelerator, and passes once the page reports the player's car has moved more than 20 m.
+// on the touch accelerator (and for a moment a second finger on a paddle), and passes once the page
+// reports the player's car has moved more than 20 m.
 // A screenshot of the race is kept (and must show a picture of many colours, not a blank canvas).
 //
 //   node browser_race.mjs PAGE_DIR OUT_DIR
@@ -115,7 +116,8 @@ try {
   await s('Page.enable');
   await s('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
   await s('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
-  const args = encodeURIComponent('--race Harbour --opponents 3 --laps 1 --seed 7');
+  // CHICANE_WEB_ARGS adds to the game's command line (figures: --fixed-scale).
+  const args = encodeURIComponent(`--race Harbour --opponents 3 --laps 1 --seed 7 ${process.env.CHICANE_WEB_ARGS || ''}`.trim());
   const opened = Date.now();
   const nav = await s('Page.navigate', { url: `http://127.0.0.1:${port}/index.html?args=${args}` });
   if (nav.errorText) fail(`the page did not load: ${nav.errorText}`);
@@ -130,9 +132,17 @@ try {
   });
   console.log(`WebGL 2 renderer: ${gl.result.value}`);
 
-  // A finger on the accelerator pedal (its place: 100 x 100 pixels, 20 from the right, 10 from the bottom).
-  const finger = { x: width - 70, y: height - 60, id: 1, radiusX: 8, radiusY: 8, force: 1 };
-  await s('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [finger] });
+  // A finger on the accelerator pedal (its place: 100 x 100 pixels, 20 from the right, 10 from the
+  // bottom), and a moment later a second one on the up paddle (25 from the left, 120 from the bottom):
+  // the pedal stays held through the other finger's touches.
+  const gas = { x: width - 70, y: height - 60, id: 1, radiusX: 8, radiusY: 8, force: 1 };
+  const paddle = { x: 75, y: height - 170, id: 2, radiusX: 8, radiusY: 8, force: 1 };
+  await s('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [gas] });
+  await new Promise((r) => setTimeout(r, 1500));
+  await s('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [gas, paddle] });
+  await new Promise((r) => setTimeout(r, 300));
+  // (A touch event lists the fingers still down; the paddle's finger leaves, the pedal's stays.)
+  await s('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [gas] });
   const moved = await waitForLine(/^page: player car moved [2-9]\d m|^page: player car moved \d{3,} m/, 180,
     'report of the car moving 20 m');
   const status = await s('Runtime.evaluate', { expression: 'JSON.stringify(Module.chicaneStatus)', returnByValue: true });
@@ -149,8 +159,10 @@ try {
   const colours = countColours(png);
   console.log(`screenshot ${shotFile}: ${colours} colours`);
   if (colours < 500) fail(`the screenshot has only ${colours} colours: is the canvas blank?`);
-  const fps = lines.filter((l) => /^page: [\d.]+ fps/.test(l)).map((l) => parseFloat(l.slice(6)));
-  if (fps.length) console.log(`figure: ${fps[fps.length - 1]} fps at ${width}x${height} in headless Chromium`);
+  const fps = lines.filter((l) => /^page: [\d.]+ fps/.test(l));
+  const scene = lines.find((l) => /^page: scene Track_/.test(l));
+  if (scene) console.log(`figure: ${scene.slice(6)} (the track's first frame, before its opening flight)`);
+  if (fps.length) console.log(`figure: ${fps[fps.length - 1].slice(6)}, ${width}x${height} in headless Chromium`);
   console.log('PASSED: the player\'s car moved more than 20 m on the touch accelerator');
 } catch (e) {
   if (!process.exitCode) console.error(`FAILED: ${e.message}`);

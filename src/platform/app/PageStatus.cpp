@@ -3,10 +3,10 @@
 // player's car is racing under the player's controls, how far it has moved in metres, the frame rate over
 // the last second), and writes a few console lines:
 //
-//   page: scene Track_Harbour
-//   page: first race frame at 5230 ms      (since the page was opened)
+//   page: scene Track_Harbour at 2480 ms   (since the page was opened)
+//   page: first race frame at 5230 ms      (the opening flight over, the player in control)
 //   page: player car moved 20 m            (then every further 20 m)
-//   page: 58.8 fps                         (every 5 s of racing)
+//   page: 58.8 fps at render scale 0.85    (every 5 s of racing)
 //
 // Only the web build has it; desktops and headless runs report through their own output.
 #ifdef __EMSCRIPTEN__
@@ -23,6 +23,7 @@
 #include "platform/racing/CarCameraRig.h"
 #include "platform/racing/DriverController.h"
 #include "platform/racing/RaceStats.h"
+#include "platform/render/RenderSystem.h"
 
 namespace chicane {
 namespace {
@@ -40,7 +41,7 @@ public:
         }
         if (ctx.engine->activeSceneName() != scene_) {
             scene_ = ctx.engine->activeSceneName();
-            std::printf("page: scene %s\n", scene_.c_str());
+            std::printf("page: scene %s at %.0f ms\n", scene_.c_str(), emscripten_get_now());
             moved_ = 0;
             havePosition_ = false;
         }
@@ -62,7 +63,7 @@ public:
                 nextReport_ += 20;
             }
             if (now - reportedAt_ >= 5.0) {
-                std::printf("page: %.1f fps\n", fps_);
+                std::printf("page: %.1f fps at render scale %.2f\n", fps_, RenderSystem::ScaleController().scale());
                 reportedAt_ = now;
             }
         }

@@ -123,6 +123,7 @@ private:
     bool active() const { return !track_.empty() || championship_ >= 0; }
     bool SetUpSingleRace(Engine& engine, RunContext& ctx);
     bool SetUpChampionship(Engine& engine, RunContext& ctx);
+    bool CarIsKnown(const RaceSetup& setup, RunContext& ctx);  // --car names a car the race could use
     void BeginRace(Engine& engine, RunContext& ctx);
     bool WriteReport(const Json& report, std::string& why) const;
     void Drive(Engine& engine);
@@ -255,19 +256,22 @@ bool RaceCommand::BeforeFirstScene(RunContext& ctx) {
     return true;
 }
 
+bool RaceCommand::CarIsKnown(const RaceSetup& setup, RunContext& ctx) {
+    if (car_.empty() || GridPlacer::FindCar(setup, car_, true)) return true;
+    std::string cars;
+    for (const std::string& p : Resources::ListFolder("Cars", Template::Extensions()))
+        cars += (cars.empty() ? "" : ", ") + std::filesystem::path(p).filename().string();
+    Fail(ctx, "no car named \"" + car_ + "\" (cars: " + cars + ")");
+    return false;
+}
+
 bool RaceCommand::SetUpSingleRace(Engine& engine, RunContext& ctx) {
     RaceSetup* setup = RaceSetup::Instance();
     if (!setup) {
         Fail(ctx, "the start-up scene holds no race setup; no race can be raced", 1);
         return false;
     }
-    if (!car_.empty() && !GridPlacer::FindCar(*setup, car_, true)) {
-        std::string cars;
-        for (const std::string& p : Resources::ListFolder("Cars", Template::Extensions()))
-            cars += (cars.empty() ? "" : ", ") + std::filesystem::path(p).filename().string();
-        Fail(ctx, "no car named \"" + car_ + "\" (cars: " + cars + ")");
-        return false;
-    }
+    if (!CarIsKnown(*setup, ctx)) return false;
     setup->laps = laps_;
     setup->numberOfAiCars = opponents_;
     setup->assignCarsToAIDrivers = false;
@@ -345,6 +349,7 @@ bool RaceCommand::SetUpChampionship(Engine& engine, RunContext& ctx) {
         Fail(ctx, "the championship could not be set up (see the log)");
         return false;
     }
+    if (!CarIsKnown(*setup, ctx)) return false;
     setup->selectedCar = car;
     if (!Call(menu, "SetChampionShipToRace", championship_)) {
         Fail(ctx, "the championship could not be set up (see the log)");

@@ -35,7 +35,8 @@ PrefsFile::Kind PrefsFile::Classify(const std::string& path) {
 }
 
 std::string PrefsFile::RefusalOfBytes(const std::string& bytes) {
-    if (bytes.empty() || (bytes.size() >= sizeof kMagic && std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0))
+    if (bytes.empty() ||
+        (bytes.size() >= sizeof kMagic && std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0))
         return "";
     return Refusal(Kind::NotAStore);
 }
@@ -57,9 +58,12 @@ bool PrefsFile::SchemaMatches(const std::vector<Column>& columns) {
     if (columns.size() != 3) return false;
     bool key = false, kind = false, value = false;
     for (const Column& c : columns) {
-        if (c.name == "key" && c.primaryKey == 1) key = true;
-        else if (c.name == "kind" && c.primaryKey == 0) kind = true;
-        else if (c.name == "value" && c.primaryKey == 0) value = true;
+        if (c.name == "key" && c.primaryKey == 1)
+            key = true;
+        else if (c.name == "kind" && c.primaryKey == 0)
+            kind = true;
+        else if (c.name == "value" && c.primaryKey == 0)
+            value = true;
     }
     return key && kind && value;
 }
@@ -67,12 +71,22 @@ bool PrefsFile::SchemaMatches(const std::vector<Column>& columns) {
 namespace {
 // Renames without ever replacing what is at `to`. False with errno EEXIST when the name is taken.
 bool RenameNoReplace(const std::string& from, const std::string& to) {
+#ifdef __EMSCRIPTEN__
+    // A browser page: one game alone on its file system, which has neither call below; nothing can take
+    // the name between the look and the rename.
+    if (::access(to.c_str(), F_OK) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+#else
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     // A file system without the no-replace rename: a hard link fails on a taken name just as well.
     if (::link(from.c_str(), to.c_str()) != 0) return false;
     ::unlink(from.c_str());
     return true;
+#endif
 }
 }  // namespace
 

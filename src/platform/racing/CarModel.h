@@ -1,16 +1,22 @@
 #pragma once
 // The car's look, built from a few numbers and the car's spec (its size, wheel places and radius): a
-// body with flared arches, bumpers, lights and an optional rear wing, a glass cabin under a painted roof,
-// and four wheels. The meshes go to the mesh renderers already on the car's objects, whose materials the
+// rounded body lofted through a dozen cross-sections (bevelled shoulders, a falling nose and tail), flared
+// arches, bumpers, splitter and diffuser, lights, mirrors, an optional rear wing with end plates and
+// optional stripes in the livery's trim colour, a glass cabin with pillars under a painted roof, and four
+// wheels with tyres and spoked rims (so their turning shows). Beyond `farDistance` from the camera the
+// car shows plainer meshes of the same shape (fewer sections, no mirrors, spokes or exhausts). The meshes go to the mesh renderers already on the car's objects, whose materials the
 // template sets, submesh by submesh:
 //   child "Body":  0 paint, 1 trim, 2 headlights, 3 brake lights ("BrakeLight")
 //   child "Cabin": 0 paint (roof), 1 glass
 //   each CarWheel: 0 tyre, 1 rim
+#include <memory>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
 namespace chicane {
 
+class Mesh;
 struct VehicleSpec;
 
 class CarModel : public Component {
@@ -27,11 +33,26 @@ public:
     float rearRake = 0.35f;       // m the roof's back edge stands forward of it
     float wing = 0.0f;            // rear wing height above the body, m (0: none)
     float archFlare = 0.06f;      // how far the arches stand out from the body, m
+    float roundness = 1.0f;       // how round the shoulders are (0 boxy .. 1.5 very round)
+    int stripes = 0;              // livery stripes in the trim colour: 0 none, 1 twin over the top, 2 along the sides
+    bool scoop = false;           // an air scoop on the bonnet
+
+    float farDistance = 20.0f;    // m from the camera beyond which the plainer meshes are drawn
 
     void Awake() override;
+    void LateUpdate() override;
 
 private:
+    // The meshes of one level of detail.
+    struct Look {
+        std::shared_ptr<Mesh> body, cabin, wheel;
+    };
+    Look Make(const VehicleSpec& spec, bool fine) const;
     void Build(const VehicleSpec& spec);
+    void Show(bool far);
+
+    Look fine_, far_;
+    bool farShown_ = false;
 };
 
 }  // namespace chicane

@@ -1,17 +1,22 @@
 #pragma once
 // How the car looks as it drives: brake lights that light up with the brake input (the emission of the
-// car's materials named "BrakeLight"), paint, and tyre smoke from sliding wheels.
+// car's materials named "BrakeLight"), paint, tyre smoke and skid marks from sliding wheels, dust from
+// wheels on grass, sand or gravel, and sparks where the body scrapes a barrier.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
 
 namespace chicane {
 
 class CarInputs;
 class Material;
 class ParticleEffect;
+class SkidMarks;
+class VehicleSim;
 
 class CarVisuals : public Component {
 public:
@@ -29,6 +34,7 @@ public:
 
     void Awake() override;
     void LateUpdate() override;
+    void OnDestroy() override;
 
 private:
     void FindBrakeLights();
@@ -39,7 +45,16 @@ private:
     bool found_ = false;
     float brakeLight_ = -1;
     ParticleEffect* smoke_ = nullptr;
+    ParticleEffect* dust_ = nullptr;
+    ParticleEffect* sparks_ = nullptr;
+    Ref<SceneObject> skids_;  // the scene's skid marks (outside the car: marks stay where they were laid)
+    int firstWheel_ = 0;      // this car's first wheel number there
+    VehicleSim* listened_ = nullptr;  // the car whose impacts make sparks
+    // Shared with that car's impact listener, which outlives this component when the car goes first:
+    // false once this component is gone.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     float smokeDebt_[4] = {0, 0, 0, 0};
+    float dustDebt_[4] = {0, 0, 0, 0};
 };
 
 }  // namespace chicane

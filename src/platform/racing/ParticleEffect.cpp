@@ -9,6 +9,8 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ProceduralTextures.h"
+#include "platform/render/Texture2D.h"
 #include "platform/render/Shader.h"
 
 namespace chicane {
@@ -42,6 +44,8 @@ void ParticleEffect::Awake() {
         auto shader = Shader::Find("Particle");
         auto material = std::make_shared<Material>(shader ? shader : Shader::Find("unlit"));
         material->name = "Particle";
+        // Soft round puffs, not squares: each quad shows a disc fading out to its edge.
+        material->SetMainTexture(ProceduralTextures::Puff());
         renderer_->SetMaterial(material);
     }
     mesh_ = std::make_shared<Mesh>();
@@ -75,7 +79,7 @@ void ParticleEffect::Spawn(Vector3 at, Vector3 baseVelocity) {
     Vector3 random{Random01() * 2 - 1, Random01() * 2 - 1, Random01() * 2 - 1};
     Vector3 dir =
         (transform().up() * (1.0f - Clamp01(spread)) + random.Normalized() * Clamp01(spread)).Normalized();
-    particles_.push_back({at, baseVelocity + dir * speed * (0.7f + 0.6f * Random01()), 0.0f});
+    particles_.push_back({at, baseVelocity + dir * speed * (0.7f + 0.6f * Random01()), 0.0f, Random01() * 6.28f});
 }
 
 bool ParticleEffect::IsAlive(bool withChildren) const {
@@ -120,12 +124,14 @@ void ParticleEffect::LateUpdate() {
 
 void ParticleEffect::BuildMesh() {
     std::vector<Vector3> pos, nrm;
+    std::vector<Vector2> uv;
     std::vector<Color32> col;
     std::vector<uint32_t> idx;
     const size_t n = particles_.size();
     pos.reserve(n * 4);
     col.reserve(n * 4);
     nrm.reserve(n * 4);
+    uv.reserve(n * 4);
     idx.reserve(n * 6);
     Camera* cam = Camera::main();
     const Vector3 eye = cam ? cam->transform().position() : Vector3{};
@@ -137,6 +143,10 @@ void ParticleEffect::BuildMesh() {
         Vector3 right = Cross(Vector3::Up(), toCam).Normalized();
         if (right.SqrLength() < 0.5f) right = Vector3::Right();
         Vector3 up = Cross(toCam, right);
+        // Each puff turns a little as it ages, so a trail of them does not repeat one picture.
+        float spin = (p.spin + p.age * 0.6f);
+        Vector3 r2 = right * std::cos(spin) + up * std::sin(spin), u2 = Cross(toCam, r2);
+        right = r2, up = u2;
         Color c{LerpF(startColor.r, endColor.r, k), LerpF(startColor.g, endColor.g, k),
                 LerpF(startColor.b, endColor.b, k), LerpF(startColor.a, endColor.a, k)};
         uint32_t base = static_cast<uint32_t>(pos.size());
@@ -146,12 +156,14 @@ void ParticleEffect::BuildMesh() {
             nrm.push_back(toLocal.MultiplyVector(toCam).Normalized());
             col.push_back(Color32::FromColor(c));
         }
+        uv.insert(uv.end(), {Vector2{0, 0}, Vector2{1, 0}, Vector2{1, 1}, Vector2{0, 1}});
         // Wound to face the camera.
         for (uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u}) idx.push_back(base + i);
     }
     mesh_->Clear();
     mesh_->SetVertices(std::move(pos));
     mesh_->SetNormals(std::move(nrm));
+    mesh_->SetUVs(std::move(uv));
     mesh_->SetColors(std::move(col));
     mesh_->SetTriangles(std::move(idx));
     meshEmpty_ = particles_.empty();

@@ -1,6 +1,6 @@
 #pragma once
 // A small particle effect: puffs (tyre smoke, dust) or sparks that leave the object, drift, grow and
-// fade out. Particles live in world space (they stay behind a moving car) and are drawn as quads facing
+// fade out, drawn as soft round puffs. Particles live in world space (they stay behind a moving car) and are drawn as quads facing
 // the main camera by a MeshRenderer on the same object, added when missing. The effect draws from a
 // random sequence of its own, never the game's random source, so effects do not change a race.
 #include <cstdint>
@@ -54,6 +54,7 @@ private:
     struct Particle {
         Vector3 position, velocity;
         float age = 0;
+        float spin = 0;  // radians the puff's picture is turned
     };
     float Random01();
     void Spawn(Vector3 at, Vector3 baseVelocity);

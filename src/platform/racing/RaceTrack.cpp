@@ -16,6 +16,8 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ProceduralTextures.h"
+#include "platform/render/Texture2D.h"
 #include "platform/render/RenderState.h"
 #include "platform/render/Shader.h"
 
@@ -42,24 +44,49 @@ bool PlainName(const std::string& name) {
     return true;
 }
 
-// The look of each kind of track geometry (the vertex colours carry the colour itself).
+// The look of each kind of track geometry (the vertex colours carry the colour itself; the textures
+// multiply it).
 std::shared_ptr<Material> TrackMaterial(const std::string& kind) {
     auto m = std::make_shared<Material>(Shader::Find("lit"));
     m->name = kind;
     if (kind == "road") {
-        m->SetFloat("_Noise", 0.10f);
+        m->SetMainTexture(ProceduralTextures::Asphalt());
+        m->SetFloat("_Noise", 0.08f);
         m->SetFloat("_NoiseScale", 3.0f);
         m->SetFloat("_Glossiness", 0.15f);
     } else if (kind == "grass" || kind == "ground") {
-        // The base plane lies under everything and shows only where nothing else is: drawn after the
-        // rest of the opaque track, it is not shaded under the road and run-off first.
+        // The terrain lies under everything and shows only where nothing else is: drawn after the rest of
+        // the opaque track, it is not shaded under the road and run-off first.
         if (kind == "ground") m->renderQueueOverride = RenderState::kOpaque + 100;
-        m->SetFloat("_Noise", 0.18f);
+        m->SetMainTexture(ProceduralTextures::Turf());
+        m->SetFloat("_WorldUV", 1.0f / 23.0f);
+        m->SetFloat("_Noise", 0.16f);
         m->SetFloat("_NoiseScale", 0.8f);
         m->SetFloat("_Specular", 0.02f);
+    } else if (kind == "gravel") {
+        m->SetMainTexture(ProceduralTextures::Gravel());
+        m->SetFloat("_WorldUV", 1.0f / 3.0f);
+        m->SetFloat("_Noise", 0.2f);
+        m->SetFloat("_NoiseScale", 6.0f);
+        m->SetFloat("_Specular", 0.02f);
+    } else if (kind == "water") {
+        m->SetFloat("_Glossiness", 0.8f);
+        m->SetFloat("_Specular", 0.6f);
+        m->SetFloat("_Reflect", 0.25f);
+        m->SetFloat("_Noise", 0.12f);
+        m->SetFloat("_NoiseScale", 0.5f);
+    } else if (kind == "crowd") {
+        m->SetMainTexture(ProceduralTextures::Crowd());
+        m->SetFloat("_Specular", 0.0f);
     } else if (kind == "rock") {
         m->SetFloat("_Noise", 0.2f);
-    } else if (kind == "barrier" || kind == "building" || kind == "stand") {
+        m->SetFloat("_NoiseScale", 1.5f);
+        m->SetFloat("_Specular", 0.05f);
+    } else if (kind == "foliage") {
+        m->SetFloat("_Noise", 0.25f);
+        m->SetFloat("_NoiseScale", 12.0f);
+        m->SetFloat("_Specular", 0.05f);
+    } else if (kind == "barrier" || kind == "building" || kind == "stand" || kind == "prop" || kind == "fence") {
         m->SetFloat("_Specular", 0.1f);
     }
     return m;
@@ -147,7 +174,10 @@ void RaceTrack::BuildMeshes() {
             mesh->SetTriangles(std::move(kept), static_cast<int>(i));
         }
         const std::string& kind = data.subMeshes[i].material;
-        bool ground = kind == "road" || kind == "line" || kind == "kerb" || kind == "grass" || kind == "ground";
+        // Fences, tyre walls and spectators are thin or flat against what stands behind them: their
+        // shadows would cost a pass over many triangles for little to see.
+        bool ground = kind == "road" || kind == "line" || kind == "kerb" || kind == "grass" || kind == "ground" ||
+                      kind == "gravel" || kind == "water" || kind == "fence" || kind == "crowd";
         auto m = TrackMaterial(kind);
         standing.push_back(ground ? nullptr : m);
         flat.push_back(ground ? m : nullptr);
@@ -156,6 +186,25 @@ void RaceTrack::BuildMeshes() {
     // beyond the quality level's draw distance) instead of processing the whole track every frame.
     SceneObject* circuit = CreateObject("Circuit", &transform());
     circuit_ = circuit;
+    // The land around the circuit is big, plain and seen whole: it goes in much larger cells of its own,
+    // so that it costs a few draws a frame rather than one in every cell the camera sees.
+    auto land = std::make_shared<Mesh>(*mesh);
+    land->name = model_->Name() + " land";
+    bool hasLand = false;
+    for (size_t i = 0; i < data.subMeshes.size(); ++i) {
+        bool isLand = data.subMeshes[i].material == "ground";
+        hasLand = hasLand || (isLand && !data.subMeshes[i].indices.empty());
+        (isLand ? mesh : land)->SetTriangles({}, static_cast<int>(i));
+    }
+    if (hasLand) {
+        int l = 0;
+        for (auto& cell : land->SplitIntoCells(kLandCellSize)) {
+            auto* r = CreateObject("Land " + std::to_string(++l), &circuit->transform)->AddComponent<MeshRenderer>();
+            r->sharedMaterials = flat;
+            r->mesh = cell;
+            r->castShadows = false;
+        }
+    }
     auto cells = mesh->SplitIntoCells(kCellSize);
     if (cells.empty()) cells.push_back(mesh);
     int n = 0;

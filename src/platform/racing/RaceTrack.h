@@ -23,6 +23,7 @@ class TrackModel;
 class RaceTrack : public Component {
 public:
     static constexpr float kCellSize = 175.0f;  // metres: side of the cells the circuit is drawn in
+    static constexpr float kLandCellSize = 700.0f;  // metres: the same for the land around it
     // --- content -------------------------------------------------------------------------------------
     std::string trackFile;           // name of the track file, e.g. "Track_Harbour" (a plain name)
     Ref<SceneObject> gridPositions;  // receives the grid points as children; made when not given

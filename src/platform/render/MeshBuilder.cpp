@@ -61,6 +61,19 @@ void MeshBuilder::AddQuad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 fa
     Triangle(ia, ic, id);
 }
 
+void MeshBuilder::AddSmoothQuad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 na, Vector3 nb, Vector3 nc,
+                                Vector3 nd) {
+    uint32_t ia = Vertex(a, na.Normalized(), {0, 0}), ib = Vertex(b, nb.Normalized(), {1, 0});
+    uint32_t ic = Vertex(c, nc.Normalized(), {1, 1}), id = Vertex(d, nd.Normalized(), {0, 1});
+    if (Dot(Cross(b - a, c - a), na + nb + nc + nd) >= 0) {
+        Triangle(ia, ib, ic);
+        Triangle(ia, ic, id);
+    } else {
+        Triangle(ia, ic, ib);
+        Triangle(ia, id, ic);
+    }
+}
+
 void MeshBuilder::AddBox(Vector3 center, Vector3 size, Quaternion rotation) {
     Vector3 h = size * 0.5f;
     Vector3 ax = rotation * Vector3{h.x, 0, 0}, ay = rotation * Vector3{0, h.y, 0}, az = rotation * Vector3{0, 0, h.z};

@@ -25,6 +25,8 @@ public:
     // A flat triangle / quad whose front faces `facing` (any vector on the front side).
     void AddTriangle(Vector3 a, Vector3 b, Vector3 c, Vector3 facing);
     void AddQuad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 facing);
+    // A quad shaded round: each corner has its own normal (na .. nd), and the front faces them.
+    void AddSmoothQuad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 na, Vector3 nb, Vector3 nc, Vector3 nd);
     // A box of `size` around `center`, turned by `rotation`; flat faces.
     void AddBox(Vector3 center, Vector3 size, Quaternion rotation = Quaternion::Identity());
     // A box whose top is narrower than its bottom by `taper` (0..1 of the size on x and z): cabins, roofs.

@@ -1,6 +1,6 @@
 #include "platform/render/PassTimes.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/GLApi.h"
 
 #include <chrono>
 

@@ -93,6 +93,11 @@ bool PixelPass::Keyword(std::string_view keyword) const {
 void PixelKernels::SetMode(Mode mode) { S().mode = mode; }
 
 bool PixelKernels::Active() {
+#ifdef __EMSCRIPTEN__
+    // A browser's WebGL is never the software rasterizer these kernels stand in for, its pixels come back
+    // in plain RGBA order only, and the page has no second thread for them.
+    return false;
+#endif
     const Mode mode = S().mode;
     if (mode == Mode::Off || !RenderDevice::IsAvailable()) return false;
     return mode == Mode::On || RenderDevice::IsSoftware();

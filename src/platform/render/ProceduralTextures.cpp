@@ -56,7 +56,109 @@ std::shared_ptr<Texture2D> Make(int size, const char* name, float (*value)(float
     return t;
 }
 
+// A colour texture from a function giving the colour at (u, v).
+template <class F>
+std::shared_ptr<Texture2D> MakeColour(int size, const char* name, F value, WrapMode wrap = WrapMode::Repeat) {
+    auto t = std::make_shared<Texture2D>(size, size, true);
+    t->name = name;
+    t->wrapMode = wrap;
+    t->filterMode = FilterMode::Bilinear;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            Color c = value((x + 0.5f) / size, (y + 0.5f) / size);
+            t->SetPixel32(x, y, Color32::FromColor({std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
+                                                     std::clamp(c.b, 0.0f, 1.0f), std::clamp(c.a, 0.0f, 1.0f)}));
+        }
+    t->Apply();
+    return t;
+}
+
 }  // namespace
+
+std::shared_ptr<Texture2D> ProceduralTextures::Asphalt() {
+    static std::shared_ptr<Texture2D> t = MakeColour(256, "asphalt", [](float u, float v) {
+        float g = 0.86f + (Fbm(u, v, 64, 2, 41) - 0.5f) * 0.22f + (Fbm(u, v, 4, 3, 43) - 0.5f) * 0.12f;
+        // Repairs: squarish patches of newer, darker surface.
+        float patch = Noise(u, v, 3, 47);
+        if (patch > 0.72f) g -= 0.07f;
+        // Rubber laid down where the tyres run: two soft bands each side of the centre.
+        auto band = [](float x, float c) {
+            float d = std::fabs(x - c) / 0.09f;
+            return d < 1 ? (1 - d * d) : 0.0f;
+        };
+        float rubber = std::max(std::max(band(u, 0.3f), band(u, 0.7f)), 0.5f * band(u, 0.5f));
+        g -= rubber * (0.10f + 0.06f * Fbm(u, v, 16, 2, 53));
+        // Thin cracks along the lines where a wavy field crosses its mid value.
+        float crack = std::fabs(Fbm(u, v, 8, 2, 59) - 0.5f);
+        if (crack < 0.008f) g -= 0.18f * (1 - crack / 0.008f);
+        return Color{g, g, g * 1.02f, 1};
+    });
+    return t;
+}
+
+std::shared_ptr<Texture2D> ProceduralTextures::Turf() {
+    static std::shared_ptr<Texture2D> t = MakeColour(128, "turf", [](float u, float v) {
+        float big = Fbm(u, v, 2, 3, 61), mid = Fbm(u, v, 8, 2, 67), fine = Fbm(u, v, 64, 1, 71);
+        float k = 0.82f + (big - 0.5f) * 0.35f + (mid - 0.5f) * 0.18f + (fine - 0.5f) * 0.16f;
+        float warm = (Fbm(u, v, 4, 2, 73) - 0.5f) * 0.22f;  // dry (yellower) against lush patches
+        return Color{k * (1 + warm), k, k * (1 - warm * 0.8f), 1};
+    });
+    return t;
+}
+
+std::shared_ptr<Texture2D> ProceduralTextures::Gravel() {
+    static std::shared_ptr<Texture2D> t = MakeColour(128, "gravel", [](float u, float v) {
+        float stones = Noise(u, v, 48, 79), shade = Noise(u, v, 48, 83);
+        float k = 0.8f + (Fbm(u, v, 8, 2, 89) - 0.5f) * 0.12f;
+        if (stones > 0.55f) k += (shade - 0.5f) * 0.45f;
+        return Color{k, k * 0.97f, k * 0.92f, 1};
+    });
+    return t;
+}
+
+std::shared_ptr<Texture2D> ProceduralTextures::Crowd() {
+    static std::shared_ptr<Texture2D> t = [] {
+        auto c = std::make_shared<Texture2D>(128, 32, true);
+        c->name = "crowd";
+        c->wrapMode = WrapMode::Repeat;
+        c->filterMode = FilterMode::Bilinear;
+        static const Color shirts[] = {{0.85f, 0.15f, 0.12f, 1}, {0.95f, 0.95f, 0.92f, 1}, {0.15f, 0.3f, 0.75f, 1},
+                                       {0.95f, 0.8f, 0.15f, 1},  {0.2f, 0.6f, 0.25f, 1},   {0.1f, 0.1f, 0.12f, 1},
+                                       {0.95f, 0.5f, 0.1f, 1},   {0.5f, 0.2f, 0.6f, 1}};
+        static const Color skins[] = {{0.93f, 0.76f, 0.62f, 1}, {0.75f, 0.55f, 0.4f, 1}, {0.45f, 0.3f, 0.2f, 1}};
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 128; ++x) {
+                int person = x / 16;
+                float px = float(x % 16) + 0.5f - 8.0f, py = float(y) + 0.5f;
+                // Each spectator sits a little higher or lower than the next.
+                float lift = Lattice(person, 1, 8, 101) * 4.0f;
+                Color c0{0.22f, 0.22f, 0.24f, 1};  // seats and the gaps between people
+                const Color& shirt = shirts[int(Lattice(person, 2, 8, 103) * 7.99f)];
+                const Color& skin = skins[int(Lattice(person, 3, 8, 107) * 2.99f)];
+                float hx = px, hy = py - (23.0f + lift);
+                if (std::fabs(px) < 6.5f && py < 18.0f + lift) c0 = shirt;
+                if (hx * hx + hy * hy < 16.0f) c0 = skin;
+                c->SetPixel32(x, y, Color32::FromColor(c0));
+            }
+        c->Apply();
+        return c;
+    }();
+    return t;
+}
+
+std::shared_ptr<Texture2D> ProceduralTextures::Puff() {
+    static std::shared_ptr<Texture2D> t = MakeColour(
+        64, "puff",
+        [](float u, float v) {
+            float du = u - 0.5f, dv = v - 0.5f;
+            float r = std::sqrt(du * du + dv * dv) * 2;
+            float edge = std::clamp(1 - r, 0.0f, 1.0f);
+            float billow = 0.75f + 0.25f * Noise(u, v, 8, 97);
+            return Color{1, 1, 1, edge * edge * (3 - 2 * edge) * billow};
+        },
+        WrapMode::Clamp);
+    return t;
+}
 
 std::shared_ptr<Texture2D> ProceduralTextures::Grain() {
     static std::shared_ptr<Texture2D> t = Make(128, "grain", [](float u, float v) {

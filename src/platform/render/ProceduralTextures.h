@@ -1,6 +1,7 @@
 #pragma once
-// Textures the renderer makes itself instead of shipping: a tiling grain for lit surfaces ("_Noise") and
-// the clouds of the sky. Made once, then shared.
+// Textures the renderer makes itself instead of shipping: a tiling grain for lit surfaces ("_Noise"), the
+// clouds of the sky, and the colour textures of the circuit's surfaces. Made once, then shared. The
+// surface textures multiply the vertex colour, so they stay near white on average (0.8 .. 1).
 #include <memory>
 
 namespace chicane {
@@ -13,6 +14,19 @@ public:
     static std::shared_ptr<Texture2D> Grain();
     // 256 x 256 soft clouds in the red channel (0 clear sky .. 1 cloud), tiling, with mipmaps.
     static std::shared_ptr<Texture2D> Clouds();
+    // 256 x 256 asphalt across the road (u: left edge 0 .. right edge 1) and 8 m along it (v): grain,
+    // patched repairs, thin cracks and the darker rubbered bands where the tyres run.
+    static std::shared_ptr<Texture2D> Asphalt();
+    // 128 x 128 turf or sand, mapped in world space: patches of lighter and darker, warmer and cooler
+    // colour over a fine grain, so large fields do not read as one flat colour.
+    static std::shared_ptr<Texture2D> Turf();
+    // 128 x 128 gravel: pebbles of different shades, mapped in world space.
+    static std::shared_ptr<Texture2D> Gravel();
+    // 128 x 32 a row of spectators (heads over shirts of many colours, seats between), 8 across, tiling
+    // sideways; v = 0 at their feet.
+    static std::shared_ptr<Texture2D> Crowd();
+    // 64 x 64 soft round puff (white, alpha falling off to the edge), for smoke and dust particles.
+    static std::shared_ptr<Texture2D> Puff();
 };
 
 }  // namespace chicane

@@ -11,6 +11,7 @@
 #include "platform/render/PassTimes.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/ProceduralTextures.h"
+#include "platform/render/SkyLine.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderImage.h"
@@ -295,6 +296,7 @@ void Renderer::DrawSky() {
             if (std::max({v[all[t]].y, v[all[t + 1]].y, v[all[t + 2]].y}) > -0.25f)
                 kept.insert(kept.end(), {all[t], all[t + 1], all[t + 2]});
         dome_->SetTriangles(std::move(kept), 0);
+        dome_->Append(*SkyLine::Build(), Matrix4::Identity(), 0);
         b.Clear();
         b.AddQuad({-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}, -Vector3::Forward());
         sunQuad_ = b.Build("sun");

@@ -34,7 +34,8 @@ struct Store {
     fs::path dir = fs::temp_directory_path() / ("chicane-limits-" + std::to_string(getpid()));
     Store() { fs::create_directories(dir / "Fan"); }
     ~Store() {
-        Resources::SetRoots({fs::path(CHICANE_ASSET_DIR) / "resources", fs::path(CHICANE_GENERATED_DIR) / "resources"});
+        Resources::SetRoots(
+            {fs::path(CHICANE_ASSET_DIR) / "resources", fs::path(CHICANE_GENERATED_DIR) / "resources"});
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
@@ -48,9 +49,11 @@ struct Store {
             for (int c = 0; c < components; ++c) comps += std::string(c ? "," : "") + R"({"class": "Mark"})";
             if (i < levels)
                 for (int k = 0; k < copies; ++k)
-                    kids += std::string(k ? "," : "") + R"({"template": "Fan/T)" + std::to_string(i + 1) + R"("})";
-            Write("Fan/T" + std::to_string(i),
-                  R"({"name": "T)" + std::to_string(i) + R"(", "components": [)" + comps + R"(], "children": [)" + kids + "]}");
+                    kids += std::string(k ? "," : "") + R"({"template": "Fan/T)" + std::to_string(i + 1) +
+                            R"("})";
+            Write("Fan/T" + std::to_string(i), R"({"name": "T)" + std::to_string(i) +
+                                                   R"(", "components": [)" + comps + R"(], "children": [)" +
+                                                   kids + "]}");
         }
         Resources::SetRoots({dir});
     }
@@ -76,7 +79,8 @@ TEST(SceneLoader, HostileScenesAreRefusedWithFilePlaceAndReasonWithinBoundedMemo
         {"a fan-out placed under a scene's own objects",
          [](const Store& s) {
              s.FanOut(7, 10, 0);
-             return std::string(R"({"objects": [{"name": "A", "children": [{"name": "B"}, {"template": "Fan/T1"}]}]})");
+             return std::string(
+                 R"({"objects": [{"name": "A", "children": [{"name": "B"}, {"template": "Fan/T1"}]}]})");
          },
          "objects[0].children[1].template: template \"Fan/T1\" would create 1111111 objects"},
         {"templates fanning out into components",
@@ -126,7 +130,8 @@ TEST(Engine, DestroyingAnyObjectsKeepsTheOthersInCreationOrder) {
     Log::SetEcho(false);
     std::string scene = R"({"objects": [)";
     for (int i = 0; i < 40; ++i)
-        scene += std::string(i ? "," : "") + R"({"name": "O)" + std::to_string(i) + R"(", "components": [{"class": "Mark"}]})";
+        scene += std::string(i ? "," : "") + R"({"name": "O)" + std::to_string(i) +
+                 R"(", "components": [{"class": "Mark"}]})";
     ASSERT_TRUE(world.Load(scene + "]}"));
     Engine& e = world.engine();
     std::vector<Ref<SceneObject>> refs;
@@ -141,7 +146,8 @@ TEST(Engine, DestroyingAnyObjectsKeepsTheOthersInCreationOrder) {
     for (SceneObject* o : e.objects()) names.push_back(o->name);
     std::vector<std::string> expected;
     for (int i = 0; i < 40; ++i)
-        if (i > 1 && i != 5 && (i < 6 || i >= 16) && i != 20 && i != 39) expected.push_back("O" + std::to_string(i));
+        if (i > 1 && i != 5 && (i < 6 || i >= 16) && i != 20 && i != 39)
+            expected.push_back("O" + std::to_string(i));
     expected.push_back("Added");
     EXPECT_EQ(names, expected);
     EXPECT_EQ(e.liveObjectCount(), expected.size());

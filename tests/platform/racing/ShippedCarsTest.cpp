@@ -9,6 +9,7 @@
 
 #include "RacingTestSupport.h"
 #include "platform/physics/vehicle/VehicleSim.h"
+#include "platform/racing/ParticleEffect.h"
 #include "platform/racing/CarBody.h"
 #include "platform/racing/CarDrivetrain.h"
 #include "platform/racing/CarWheel.h"
@@ -61,7 +62,7 @@ TEST(ShippedCars, EveryCarIsAWholeCarAndTheSixDiffer) {
         EXPECT_EQ(car->GetComponent<CarInputs>()->wheels().size(), 4u);
         std::multiset<std::string> shaders;
         for (MeshRenderer* r : car->GetComponentsInChildren<MeshRenderer>()) {
-            if (r->gameObject()->name == "Sparks" || r->gameObject()->name == "TyreSmoke") continue;
+            if (r->GetComponent<ParticleEffect>()) continue;  // smoke, dust, sparks: drawn as they come
             ASSERT_TRUE(r->mesh) << r->gameObject()->name << " has no mesh";
             EXPECT_GT(r->mesh->triangleCount(), 10);
             for (auto& m : r->sharedMaterials)

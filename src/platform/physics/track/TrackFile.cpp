@@ -171,6 +171,10 @@ std::variant<TrackFile, ContentError> TrackFile::Parse(const std::string& text, 
         r.Float(*g, "/grid", "spacing", t.gridSpacing, 4.0f, 50.0f);
     }
     r.Int(j, "", "cameras", t.cameras, 4, 64);
+    r.String(j, "", "theme", t.theme);
+    if (r.Ok() && !(t.theme.empty() || t.theme == "harbour" || t.theme == "canyon" || t.theme == "forest" ||
+                    t.theme == "speedway"))
+        r.Fail("/theme", "expected \"harbour\", \"canyon\", \"forest\", \"speedway\" or \"\"");
     if (r.Ok()) ReadScenery(r, j, t);
     if (!r.Ok()) return *r.Error();
     if (t.name.empty()) t.name = file;

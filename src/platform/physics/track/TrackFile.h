@@ -14,6 +14,8 @@
 //   "surface": {"roadGrip": 1.0, "grassGrip": 0.6},
 //   "grid": {"slots": 16, "spacing": 7},
 //   "cameras": 8,
+//   "theme": "harbour",                    // the land and its trackside: "harbour", "canyon", "forest",
+//                                          // "speedway", or "" (open parkland)
 //   "scenery": [{"kind": "trees", "side": "both", "from": 0, "to": 1500, "spacing": 16,
 //                "offset": 8, "depth": 25, "seed": 3},
 //               {"kind": "building", "position": [x, y, z], "size": [w, h, d], "rotation": 30},
@@ -88,6 +90,7 @@ struct TrackFile {
     int gridSlots = 16;
     float gridSpacing = 7;
     int cameras = 8;
+    std::string theme;  // "", "harbour", "canyon", "forest" or "speedway"
     std::vector<Scenery> scenery;
 
     // Parses and checks a track. Errors name `file`, the JSON place and the reason.

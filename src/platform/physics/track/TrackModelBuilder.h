@@ -4,6 +4,11 @@
 
 namespace chicane {
 
+namespace track_mesh {
+struct Writer;
+struct Land;
+}  // namespace track_mesh
+
 struct TrackModel::Builder {
     const TrackFile& file;
     TrackModel& model;
@@ -17,6 +22,7 @@ struct TrackModel::Builder {
     void RacingLine();
     void Placements();
     void Geometry();  // TrackModel_Mesh.cpp
+    void Trackside(track_mesh::Writer& out, const track_mesh::Land& land);  // TrackModel_Mesh.cpp
 
     // Helpers
     int NearestControlPoint(int waypoint) const;

@@ -40,6 +40,7 @@ TEST(TrackFile, BadTracksGiveTheFileThePlaceAndTheReason) {
         {"{\"points\": [[0,0,0], [0,0,0.2], [100,0,100]]}", "/points/1", "previous control point"},
         {"{\"points\": [[0,0,0], [0,0,100], [100,0,100]], \"grid\": {\"slots\": 4}}", "/grid/slots",
          "out of range"},
+        {"{\"points\": [[0,0,0], [0,0,100], [100,0,100]], \"theme\": \"moon\"}", "/theme", "expected"},
         {"{\"points\": [[0,0,0], [0,0,100], [100,0,100]], \"scenery\": [{\"kind\": \"ufo\"}]}",
          "/scenery/0/kind", "expected"},
         {"{\"points\": [[0,0,0], [0,0,100], [100,0,100]], \"kerbs\": {\"sections\": [{\"from\": 9}]}}",
