@@ -87,7 +87,7 @@ void ControlsScreen::OnGUI() {
     if (!open_) return;
     // A window, so it lies over the screen it was opened from and takes the clicks that fall on it.
     const Rect screen = PanelRect(Screen::width(), Screen::height());
-    GUIFocus::BeginModal();
+    GUIFocus::BeginModal(1);
     GUIStyle style = GUI::skin().window;  // opaque, so the screen behind does not show through the rows
     style.normal.fill.a = style.onNormal.fill.a = 1;
     GUI::Window(kWindowId, screen, [this, screen](int) { DrawPanel(Rect{0, 0, screen.width, screen.height}); },

@@ -104,7 +104,7 @@ void PauseMenu::DrawMenu(int w, int h) {
     GUI::color = tint;
     if (ControlsScreen* c = controls_.get(); c && c->isOpen()) return;  // the controls stand alone
 
-    GUIFocus::BeginModal();
+    GUIFocus::BeginModal(1);  // over the race's own screens
     GUI::Box(BoxRect(w, h), "Pause Menu");
     if (GUI::Button(MainMenuRect(w, h), "Main Menu")) InGameUIManager::LeaveRace(mainMenuSceneName);
     if (GUI::Button(GraphicsQualityRect(w, h), "Change Graphics Quality"))

@@ -3,6 +3,8 @@
 #include "platform/gui/GuiContext.h"
 #include "platform/gui/GuiSystem.h"
 
+#include <algorithm>
+
 namespace chicane {
 
 namespace {
@@ -25,12 +27,12 @@ void GUIFocus::LeaveKeysToGame() {
     if (GuiContext::FocusState* f = State()) f->leaveAll = true;
 }
 
-void GUIFocus::BeginModal() {
-    if (GuiContext::FocusState* f = State()) ++f->modalDepth;
+void GUIFocus::BeginModal(int layer) {
+    if (GuiContext::FocusState* f = State()) f->modalLayers.push_back(std::max(0, layer) + 1);
 }
 
 void GUIFocus::EndModal() {
-    if (GuiContext::FocusState* f = State(); f && f->modalDepth > 0) --f->modalDepth;
+    if (GuiContext::FocusState* f = State(); f && !f->modalLayers.empty()) f->modalLayers.pop_back();
 }
 
 void GUIFocus::FocusNext() {

@@ -24,7 +24,9 @@ public:
     // chooses, and no highlight is drawn.
     static void LeaveKeysToGame();
     // Controls drawn between these take the focus alone while any of them is drawn (a menu over a screen).
-    static void BeginModal();
+    // Of several such groups drawn at once, those of the highest `layer` win: a screen's own group is
+    // layer 0, a menu opened over whole screens (pause menu, controls) layer 1.
+    static void BeginModal(int layer = 0);
     static void EndModal();
     // The next control drawn takes the focus (a menu that opens puts it on its first choice).
     static void FocusNext();

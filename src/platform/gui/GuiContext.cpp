@@ -111,6 +111,7 @@ void GuiContext::OpenPass() {
     passOpen_ = true;
     log_.clear();
     focus.items.clear();
+    focus.modalLayers.clear();
 }
 
 bool GuiContext::EnsureFrame() {
@@ -302,7 +303,7 @@ void GuiContext::ReadNavigation() {
 
 bool GuiContext::Focusable(ImGuiID id, const ImRect& bb, GuiDrawKind kind) {
     if (focus.skipThis) return false;
-    focus.items.push_back({id, bb, kind, focus.modalDepth > 0});
+    focus.items.push_back({id, bb, kind, focus.modalLayers.empty() ? 0 : focus.modalLayers.back()});
     if (focus.grabNext) {
         focus.grabNext = false;
         focus.id = id;
@@ -337,10 +338,11 @@ void GuiContext::MoveFocus() {
     FocusState& f = focus;
     const bool navPass = f.navPass;
     f.navPass = false;
-    const bool anyModal = std::any_of(f.items.begin(), f.items.end(), [](auto& i) { return i.modal; });
+    int top = 0;  // the highest modal group drawn takes the focus alone
+    for (const auto& i : f.items) top = std::max(top, i.modal);
     std::vector<const FocusState::Item*> c;
     for (const auto& i : f.items)
-        if (!anyModal || i.modal) c.push_back(&i);
+        if (i.modal == top) c.push_back(&i);
     bool left = f.left && !f.leaveLeftRight, right = f.right && !f.leaveLeftRight;
     bool up = f.up, down = f.down, next = f.next, previous = f.previous;
     f.next = f.previous = f.up = f.down = f.left = f.right = f.activate = false;

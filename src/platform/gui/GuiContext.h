@@ -105,7 +105,7 @@ public:
         bool shown = false;          // keys or buttons were used last (a pointer hides the highlight)
         bool leaveAll = false;       // this frame every key belongs to the game
         bool leaveLeftRight = false; // this frame left and right belong to the game
-        int modalDepth = 0;
+        std::vector<int> modalLayers;  // open modal groups, innermost last (layer + 1)
         bool grabNext = false;       // the next focusable control takes the focus
         bool skipNext = false;       // the next control is left out (skipThis: the one being drawn)
         bool skipThis = false;
@@ -118,7 +118,7 @@ public:
             ImGuiID id;
             ImRect bb;
             GuiDrawKind kind;
-            bool modal;
+            int modal;  // 0 outside modal groups, else the group's layer + 1
         };
         std::vector<Item> items;  // this pass's focusable controls, in draw order
     };

@@ -148,8 +148,11 @@ TEST_F(GuiFocusTest, AModalMenuTakesTheFocusAloneAndAVanishedControlGivesItToThe
     bool menu = true;
     probe->draw = [&] {
         GUI::Button({10, 10, 100, 30}, "Behind");
+        GUIFocus::BeginModal();  // a screen's own row
+        GUI::Button({10, 300, 100, 30}, "Row");
+        GUIFocus::EndModal();
         if (menu) {
-            GUIFocus::BeginModal();
+            GUIFocus::BeginModal(1);  // a menu over the screen
             GUI::Button({300, 300, 100, 30}, "Resume");
             GUI::Button({300, 340, 100, 30}, "Quit");
             GUIFocus::EndModal();
@@ -161,9 +164,11 @@ TEST_F(GuiFocusTest, AModalMenuTakesTheFocusAloneAndAVanishedControlGivesItToThe
     Tap("down");
     Tap("down");
     EXPECT_EQ(Focused(), "Resume") << "wraps within the menu";
+    Tap("left");
+    EXPECT_EQ(Focused(), "Quit") << "the row behind the menu is not reached";
     menu = false;
     world.Step(2);
-    EXPECT_EQ(Focused(), "Behind");
+    EXPECT_EQ(Focused(), "Row") << "then the screen's own group has it";
 }
 
 TEST_F(GuiFocusTest, AControlThatDoesNothingIsPassedBy) {
