@@ -44,6 +44,10 @@ bool PlainName(const std::string& name) {
     return true;
 }
 
+// Fences, tyre walls (drawn in the fence material), gravel traps and crowds: what the plainer quality
+// levels leave out. The gravel lies over the run-off's grass, so the circuit stays whole without it.
+bool IsTracksideDetail(const std::string& kind) { return kind == "fence" || kind == "gravel" || kind == "crowd"; }
+
 // The look of each kind of track geometry (the vertex colours carry the colour itself; the textures
 // multiply it).
 std::shared_ptr<Material> TrackMaterial(const std::string& kind) {
@@ -105,7 +109,8 @@ void RaceTrack::Awake() {
     // A new quality level may ask for more or less scenery: the drawn circuit is made again.
     QualitySettings::Changed().Add(this, "scenery", [this](int) {
         if (!model_ || !drawScenery || !circuit_.get()) return;
-        if (std::clamp(QualitySettings::Current().sceneryDensity, 0.0f, 1.0f) == density_) return;
+        const QualitySettings::Level& level = QualitySettings::Current();
+        if (std::clamp(level.sceneryDensity, 0.0f, 1.0f) == density_ && level.tracksideDetail == detail_) return;
         Destroy(circuit_.get());
         circuit_ = nullptr;
         BuildMeshes();
@@ -161,9 +166,12 @@ void RaceTrack::BuildMeshes() {
     std::vector<std::shared_ptr<Material>> standing, flat;
     // Optional scenery (trees, rocks) at the quality level's density.
     density_ = std::clamp(QualitySettings::Current().sceneryDensity, 0.0f, 1.0f);
+    detail_ = QualitySettings::Current().tracksideDetail;
     for (size_t i = 0; i < data.subMeshes.size(); ++i) {
         const MeshData::SubMesh& sub = data.subMeshes[i];
-        if (sub.rank.empty() || density_ >= 1.0f) {
+        if (!detail_ && IsTracksideDetail(sub.material)) {
+            mesh->SetTriangles({}, static_cast<int>(i));
+        } else if (sub.rank.empty() || density_ >= 1.0f) {
             mesh->SetTriangles(sub.indices, static_cast<int>(i));
         } else {
             std::vector<uint32_t> kept;
@@ -187,26 +195,34 @@ void RaceTrack::BuildMeshes() {
     SceneObject* circuit = CreateObject("Circuit", &transform());
     circuit_ = circuit;
     // The land around the circuit is big, plain and seen whole: it goes in much larger cells of its own,
-    // so that it costs a few draws a frame rather than one in every cell the camera sees.
-    auto land = std::make_shared<Mesh>(*mesh);
-    land->name = model_->Name() + " land";
+    // so that it costs a few draws a frame rather than one in every cell the camera sees. The same mesh
+    // is cut twice (first without the land, then with the land alone), so that no second copy of the
+    // whole circuit is ever held.
+    std::vector<std::vector<uint32_t>> landIndices(data.subMeshes.size());
     bool hasLand = false;
     for (size_t i = 0; i < data.subMeshes.size(); ++i) {
-        bool isLand = data.subMeshes[i].material == "ground";
-        hasLand = hasLand || (isLand && !data.subMeshes[i].indices.empty());
-        (isLand ? mesh : land)->SetTriangles({}, static_cast<int>(i));
-    }
-    if (hasLand) {
-        int l = 0;
-        for (auto& cell : land->SplitIntoCells(kLandCellSize)) {
-            auto* r = CreateObject("Land " + std::to_string(++l), &circuit->transform)->AddComponent<MeshRenderer>();
-            r->sharedMaterials = flat;
-            r->mesh = cell;
-            r->castShadows = false;
-        }
+        if (data.subMeshes[i].material != "ground") continue;
+        landIndices[i] = mesh->GetTriangles(static_cast<int>(i));
+        hasLand = hasLand || !landIndices[i].empty();
+        mesh->SetTriangles({}, static_cast<int>(i));
     }
     auto cells = mesh->SplitIntoCells(kCellSize);
-    if (cells.empty()) cells.push_back(mesh);
+    if (cells.empty()) cells.push_back(std::make_shared<Mesh>(*mesh));
+    std::vector<std::shared_ptr<Mesh>> landCells;
+    if (hasLand) {
+        mesh->name = model_->Name() + " land";
+        for (size_t i = 0; i < data.subMeshes.size(); ++i)
+            mesh->SetTriangles(std::move(landIndices[i]), static_cast<int>(i));
+        landCells = mesh->SplitIntoCells(kLandCellSize);
+    }
+    mesh = nullptr;
+    int l = 0;
+    for (auto& cell : landCells) {
+        auto* r = CreateObject("Land " + std::to_string(++l), &circuit->transform)->AddComponent<MeshRenderer>();
+        r->sharedMaterials = flat;
+        r->mesh = cell;
+        r->castShadows = false;
+    }
     int n = 0;
     for (auto& cell : cells) {
         SceneObject* piece = CreateObject("Cell " + std::to_string(++n), &circuit->transform);

@@ -56,6 +56,7 @@ private:
     std::vector<Ref<SceneObject>> cameras_;
     Ref<SceneObject> circuit_;  // the drawn circuit, made again when the scenery density changes
     float density_ = 1.0f;      // the scenery density it was made with
+    bool detail_ = true;        // whether it was made with the trackside detail
     bool built_ = false;
 };
 

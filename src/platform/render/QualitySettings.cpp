@@ -14,9 +14,9 @@ const std::vector<QualitySettings::Level>& Shipped() {
     // the fill rate is there for them. Where the machine still falls short, the window's frames lower
     // the render scale down to the last figure ("Fantastic" keeps its own).
     static const std::vector<QualitySettings::Level> levels = {
-        {"Fastest", 0.5f, 1, false, 0, false, 0, 0.25f, 300, false, 0.4f},
-        {"Fast", 0.5f, 1, false, 0, false, 0, 0.4f, 400, false, 0.4f},
-        {"Simple", 0.55f, 1, false, 0, false, 0, 0.5f, 420, false, 0.4f},
+        {"Fastest", 0.5f, 1, false, 0, false, 0, 0.25f, 300, false, 0.4f, false},
+        {"Fast", 0.5f, 1, false, 0, false, 0, 0.4f, 400, false, 0.4f, false},
+        {"Simple", 0.55f, 1, false, 0, false, 0, 0.5f, 420, false, 0.4f, false},
         {"Good", 0.55f, 1, false, 0, false, 0, 0.6f, 450, false, 0.4f},
         {"Beautiful", 1.0f, 2, true, 2048, true, 70, 1.0f, 1200, true, 0.7f},
         {"Fantastic", 1.0f, 4, true, 2048, true, 100, 1.0f, 2000, true, 0},

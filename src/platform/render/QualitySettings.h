@@ -24,6 +24,9 @@ public:
         // The least render scale a slow machine may fall back to, to hold its frame rate in the window
         // (0, or at least renderScale: always renderScale).
         float minRenderScale = 0;
+        // Trackside detail: catch fences, tyre walls, gravel traps and the crowds in the stands. The levels
+        // below "Good" leave it out to keep their triangles and draws near what a plain circuit costs.
+        bool tracksideDetail = true;
     };
 
     static constexpr int kLevelCount = 6;

@@ -66,6 +66,12 @@ std::variant<TrackModel, ContentError> TrackModel::Build(const TrackFile& file) 
     b.RacingLine();
     b.Placements();
     b.Geometry();
+    // The mesh grew by doubling: its spare room is given back, since it is kept for the whole race.
+    MeshData& m = model.mesh_;
+    for (auto* v : {&m.positions, &m.normals}) v->shrink_to_fit();
+    m.uvs.shrink_to_fit();
+    m.colors.shrink_to_fit();
+    for (MeshData::SubMesh& sub : m.subMeshes) sub.indices.shrink_to_fit(), sub.rank.shrink_to_fit();
     return model;
 }
 

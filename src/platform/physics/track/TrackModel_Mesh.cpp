@@ -738,8 +738,11 @@ void TrackModel::Builder::Trackside(Writer& out, const Land& land) {
     auto edgeAt = [&](size_t k) { return wps[k].width * 0.5f + off + thick; };
     auto yawAt = [&](size_t k) { return std::atan2(wps[k].direction.x, wps[k].direction.z) * kRad2Deg; };
     auto clear = [&](Vector3 p, float extra) { return DistanceToCentre(p) > 0.5f * file.roadWidth + off + extra; };
-    // Marks the triangles written by `make` as optional scenery of the given rank (see MeshData).
-    auto optional = [&](float rank, auto make) {
+    // Marks the triangles written by `make` as optional scenery of the given rank (see MeshData). These
+    // extras are for the richer quality levels: ranks below 0.6 are squeezed into 0.5 .. 0.6, so a
+    // density of 0.6 or more draws the same share as before while 0.5 or less draws none of them.
+    auto optional = [&](float share, auto make) {
+        const float rank = share < 0.6f ? 0.5f + share / 6.0f : share;
         std::vector<size_t> before;
         for (const MeshData::SubMesh& sub : out.mesh.subMeshes) before.push_back(sub.indices.size());
         make();

@@ -172,10 +172,11 @@ TEST(TrackModel, TreesAndRocksCarryARankForTheSceneryDensityAndLandmarksDoNot) {
     for (float r : foliage->rank) {
         ASSERT_GE(r, 0.0f);
         ASSERT_LT(r, 1.0f);
-        below += r < 0.5f;
+        below += r < 0.6f;
     }
-    // About half the trees below a density of one half.
-    EXPECT_NEAR(float(below) / float(foliage->rank.size()), 0.5f, 0.1f);
+    // About that share of the trees below a density of 0.6 ("Good"; the deeper belt of the woods is kept
+    // for the richer levels, so lower densities draw fewer than their share of it).
+    EXPECT_NEAR(float(below) / float(foliage->rank.size()), 0.6f, 0.1f);
     for (const char* landmark : {"road", "barrier", "building", "stand"})
         if (const MeshData::SubMesh* sub = mesh.Find(landmark)) {
             for (float r : sub->rank) ASSERT_LT(r, 0.0f) << landmark;
