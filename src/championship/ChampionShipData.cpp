@@ -47,6 +47,14 @@ void ChampionShipData::ChampionShipTeam::Describe(RecordFields<ChampionShipTeam>
     f.Field("lastRacePoints", &ChampionShipTeam::lastRacePoints);
 }
 
+std::string ChampionShipData::TracksText() const {
+    std::string text = "Tracks:";
+    for (size_t i = 0; i < championshipTracks.size(); ++i)
+        text += (i ? ", " : " ") + championshipTracks[i].name + " (" +
+                std::to_string(championshipTracks[i].laps) + " laps)";
+    return text;
+}
+
 void ChampionShipData::Describe(RecordFields<ChampionShipData>& f) {
     f.Field("ChampionShipName", &ChampionShipData::ChampionShipName);
     f.Field("icon", &ChampionShipData::icon);

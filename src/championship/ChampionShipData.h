@@ -83,6 +83,10 @@ public:
     bool useGlobalPoints = true;  // true: the system's shared table; false: championShipPoints below
     ChampionShipPoints championShipPoints;
 
+    // "Tracks: " then each track as its name and laps in race order ("Harbour Loop (3 laps), ..."), as
+    // the screens show it before the player commits to the championship.
+    std::string TracksText() const;
+
     static void Describe(RecordFields<ChampionShipData>& f);
 };
 

@@ -1,6 +1,8 @@
 #include "championship/ChampionShipSlotManager.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "championship/ChampionShipSystem.h"
 #include "platform/engine/Registry.h"
@@ -10,7 +12,8 @@ namespace chicane {
 CHICANE_COMPONENT(ChampionShipSlotManager) {
     c.Base<SlotListBase>()
         .Field("disableMeAtStart", &ChampionShipSlotManager::disableMeAtStart)
-        .Field("startRaceOnPick", &ChampionShipSlotManager::startRaceOnPick)
+        .Field("pickAgainToRace", &ChampionShipSlotManager::pickAgainToRace)
+        .Field("tracksText", &ChampionShipSlotManager::tracksText)
         .Call("SetChampionship", &ChampionShipSlotManager::SetChampionship);
 }
 
@@ -29,15 +32,30 @@ void ChampionShipSlotManager::Start() {
     if (disableMeAtStart) gameObject()->SetActive(false);
 }
 
+namespace {
+
+// Index of the championship in play in the system's list, or -1.
+int ChampionshipInPlay() {
+    ChampionShipSystem* system = ChampionShipSystem::Instance();
+    if (!system || !ChampionShipSystem::currentChampionShip) return -1;
+    const auto& list = system->championShipData;
+    auto it = std::find(list.begin(), list.end(), ChampionShipSystem::currentChampionShip);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+}  // namespace
+
 void ChampionShipSlotManager::Update() {
-    int chosen = -1;
-    if (ChampionShipSystem* system = ChampionShipSystem::Instance()) {
-        const auto& list = system->championShipData;
-        auto it = std::find(list.begin(), list.end(), ChampionShipSystem::currentChampionShip);
-        if (ChampionShipSystem::currentChampionShip && it != list.end())
-            chosen = static_cast<int>(it - list.begin());
-    }
+    const int chosen = ChampionshipInPlay();
     MarkChosen(chosen);
+    if (!tracksText) return;
+    std::string text;
+    if (chosen >= 0) {
+        text = ChampionShipSystem::currentChampionShip->TracksText();
+        if (pickAgainToRace)
+            text += "\nPick " + ChampionShipSystem::currentChampionShip->ChampionShipName + " again to race.";
+    }
+    if (tracksText->text != text) tracksText->text = std::move(text);
 }
 
 void ChampionShipSlotManager::PopulateSlots() {
@@ -59,8 +77,9 @@ void ChampionShipSlotManager::PopulateSlots() {
 
 void ChampionShipSlotManager::SetChampionship(int champ) {
     if (!links().setChampionShipToRace) return;
+    const bool again = pickAgainToRace && champ >= 0 && champ == ChampionshipInPlay();
     links().setChampionShipToRace(champ);
-    if (startRaceOnPick && ChampionShipSystem::currentChampionShip && links().loadSelectedTrack)
+    if (again && ChampionShipSystem::currentChampionShip && links().loadSelectedTrack)
         links().loadSelectedTrack();
 }
 

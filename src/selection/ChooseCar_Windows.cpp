@@ -274,10 +274,8 @@ void ChooseCar::ChampionshipSelectionWindow(int) {
     const bool valid = championshipIndex >= 0 && championshipIndex < static_cast<int>(champs.size()) &&
                        champs[static_cast<size_t>(championshipIndex)];
     if (valid) {
-        std::string tracks = "Tracks:";
-        for (const auto& t : champs[size_t(championshipIndex)]->championshipTracks)
-            tracks += (tracks.size() > 7 ? ", " : " ") + t.name + " (" + std::to_string(t.laps) + " laps)";
-        ShadowLabel({25, GridBottom(champs.size()) + 5, 550, 60}, tracks);
+        ShadowLabel({25, GridBottom(champs.size()) + 5, 550, 60},
+                    champs[size_t(championshipIndex)]->TracksText());
     }
     ShadowLabel(
         {25, 430, 195, 50},

@@ -63,6 +63,12 @@ protected:
             world.Get<SlotListBase>(list)->slots[static_cast<size_t>(index)]->button()->screenRect());
         world.Step();
     }
+    // A championship of the main menu started: picked, its tracks shown, then picked again.
+    void StartChampionship(int index) {
+        PressSlot("/Canvas/Championships", index);
+        ASSERT_EQ(world.engine().activeSceneName(), "MainMenu");
+        PressSlot("/Canvas/Championships", index);
+    }
     DriverController* Player() {
         RaceStats* stats = RaceStats::Instance();
         if (stats)
@@ -136,7 +142,7 @@ TEST_F(SceneFlow, TheNameAndCarChosenInTheMenuStayForEveryTrackOfTheChampionship
     ASSERT_EQ(RaceSetup::Instance()->playerName, "SavedTyped");
     PressSlot("/Canvas/Teams", 0);  // Harbour Hawks: Titan is none of theirs, so their first car
     ASSERT_EQ(RaceSetup::Instance()->selectedCar, "Falcon");
-    PressSlot("/Canvas/Championships", 0);  // Coastal Cup: Harbour, Canyon, Forest
+    StartChampionship(0);  // Coastal Cup: Harbour, Canyon, Forest
     for (const char* track : {"Track_Harbour", "Track_Canyon"}) {
         SCOPED_TRACE(track);
         ASSERT_TRUE(InScene(track));
@@ -199,7 +205,7 @@ TEST_F(SceneFlow, NextRaceIsOfferedOnlyAfterThePlayersFinishOfAChampionshipRaceW
 TEST_F(SceneFlow, ThePauseBoxsMainMenuLeavesTheChampionshipForARunningMenu) {
     Start();
     Open("MainMenu");
-    PressSlot("/Canvas/Championships", 0);
+    StartChampionship(0);
     ASSERT_TRUE(InScene("Track_Harbour"));
     world.Step(2);
     PlayerFinishes(2);
@@ -214,7 +220,7 @@ TEST_F(SceneFlow, ThePauseBoxsMainMenuLeavesTheChampionshipForARunningMenu) {
     EXPECT_EQ(ChampionShipSystem::currentChampionShip, nullptr);
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_EQ(AudioSystem::GetMasterVolume(), 1.0f);
-    PressSlot("/Canvas/Championships", 0);
+    StartChampionship(0);
     EXPECT_TRUE(InScene("Track_Harbour"));
     EXPECT_EQ(System().championShipData[0]->currentTrack, 0);
     // A championship started again starts from zero.
@@ -249,7 +255,7 @@ TEST_F(SceneFlow, ASingleRaceAfterAChampionshipRacesTheRaceSetupsOwnFieldAndLaps
     for (const Route& route : routes) {
         SCOPED_TRACE(route.what);
         Open("MainMenu");
-        PressSlot("/Canvas/Championships", 1);  // Mountain Series: 4 laps at Canyon, 8 computer drivers
+        StartChampionship(1);  // Mountain Series: 4 laps at Canyon, 8 computer drivers
         ASSERT_TRUE(InScene("Track_Canyon"));
         world.Step(2);
         OpenRaceMenu();

@@ -159,17 +159,39 @@ TEST_F(ShippedMenus, TheTeamAndChampionshipButtonsComeFromTheDefinitionsAndShowT
     }
 }
 
-TEST_F(ShippedMenus, ATeamThenAChampionshipStartsItsFirstTrackWithThatTeam) {
+// A first pick only chooses a championship and shows its tracks, so the player sees them before
+// committing; picking the chosen one again starts its first track with the team chosen last.
+TEST_F(ShippedMenus, AChampionshipPickedShowsItsTracksAndPickedAgainStartsItsFirstTrack) {
     OpenMainMenu();
-    ClickSlot("Teams", 2);  // Forest Vipers
-    EXPECT_EQ(manager->teamSelectedByPlayer, 2);
-    EXPECT_EQ(ChampionShipSystem::Instance()->playerSelectedTeam, 2);
-    EXPECT_TRUE(ChampionShipSystem::Instance()->championshipTeams[2].isPlayerAssignedToTeam);
-    ClickSlot("Championships", 1);  // Mountain Series
     ChampionShipSystem* system = ChampionShipSystem::Instance();
+    Text* tracks = world->Get<Text>("/Canvas/ChampionshipTracks");
+    ASSERT_NE(tracks, nullptr);
+    EXPECT_EQ(tracks->text, "");
+    ClickSlot("Championships", 1);  // Mountain Series
+    world->Step();
+    EXPECT_EQ(world->engine().activeSceneName(), "MainMenu");
+    EXPECT_EQ(ChampionShipSystem::currentChampionShip, system->championShipData[1]);
+    EXPECT_TRUE(List("Championships").slots[1]->GetPart("chosen")->activeSelf());
+    EXPECT_EQ(tracks->text,
+              "Tracks: Canyon Run (4 laps), Forest Rally (4 laps), Speedway Oval (6 laps)\n"
+              "Pick Mountain Series again to race.");
+    EXPECT_NE(gui->Find(GuiDrawKind::Label, tracks->text), nullptr) << "the tracks are drawn";
+    ClickSlot("Championships", 0);  // another one: chosen instead, still nothing loads
+    world->Step();
+    EXPECT_EQ(world->engine().activeSceneName(), "MainMenu");
+    EXPECT_EQ(ChampionShipSystem::currentChampionShip, system->championShipData[0]);
+    EXPECT_FALSE(List("Championships").slots[1]->GetPart("chosen")->activeSelf());
+    EXPECT_NE(tracks->text.find("Pick Coastal Cup again"), std::string::npos);
+    ClickSlot("Championships", 1);
+    world->Step();
+    ClickSlot("Teams", 2);  // Forest Vipers, chosen between the two picks
+    world->Step();
+    ClickSlot("Championships", 1);
     EXPECT_EQ(ChampionShipSystem::currentChampionShip, system->championShipData[1]);
     EXPECT_EQ(world->engine().activeSceneName(), "Track_Canyon");
     EXPECT_EQ(RaceSetup::Instance()->laps, 4);
+    EXPECT_EQ(system->playerSelectedTeam, 2);
+    EXPECT_TRUE(system->championshipTeams[2].isPlayerAssignedToTeam);
 }
 
 TEST_F(ShippedMenus, TheControlsOpenFromTheMenuAndEscapeClosesThem) {
@@ -246,6 +268,9 @@ TEST_P(ShippedMenuLayout, NoControlOfTheMainMenuOrItsControlsWindowOverlapsAnoth
     world->Step();
     const Rect screen{0, 0, float(Screen::width()), float(Screen::height())};
     EXPECT_EQ(gui->LayoutFaults(-1, &screen), std::vector<std::string>{});
+    ClickSlot("Championships", 2);  // its tracks shown too
+    world->Step();
+    EXPECT_EQ(gui->LayoutFaults(-1, &screen), std::vector<std::string>{});
     ClickButton("Controls");
     world->Step();
     for (const char* input : {"Keyboard", "Gamepad", "Touch"}) {
@@ -269,8 +294,11 @@ TEST_P(ShippedMenuLayout, NoControlOfTheGarageOrTheRaceVariantsOverlapsAnotherOr
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ShippedMenuLayout, ::testing::Values(ScreenSize{1280, 720}, ScreenSize{800, 480}),
-                         [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+INSTANTIATE_TEST_SUITE_P(Screens, ShippedMenuLayout,
+                         ::testing::Values(ScreenSize{1280, 720}, ScreenSize{800, 480}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
 
 }  // namespace
 }  // namespace chicane::testing
