@@ -37,21 +37,31 @@ void ParticleEffect::Awake() {
     // Each effect's sequence differs but repeats from run to run.
     static uint32_t effects = 0;
     rng_ ^= ++effects * 2654435761u;
-    renderer_ = GetComponent<MeshRenderer>();
-    if (!renderer_) renderer_ = gameObject()->AddComponent<MeshRenderer>();
-    renderer_->castShadows = false;
-    if (renderer_->sharedMaterials.empty()) {
+    FrameMesh drawn = AttachFrameMesh(*gameObject(), "Particle", "Particles");
+    renderer_ = drawn.renderer;
+    mesh_ = drawn.mesh;
+    // Soft round puffs, not squares: each quad shows a disc fading out to its edge.
+    if (drawn.created) drawn.created->SetMainTexture(ProceduralTextures::Puff());
+    if (playOnAwake) Play();
+}
+
+ParticleEffect::FrameMesh ParticleEffect::AttachFrameMesh(SceneObject& object, const char* materialName,
+                                                          const char* meshName) {
+    FrameMesh out;
+    out.renderer = object.GetComponent<MeshRenderer>();
+    if (!out.renderer) out.renderer = object.AddComponent<MeshRenderer>();
+    out.renderer->castShadows = false;
+    if (out.renderer->sharedMaterials.empty()) {
         auto shader = Shader::Find("Particle");
         auto material = std::make_shared<Material>(shader ? shader : Shader::Find("unlit"));
-        material->name = "Particle";
-        // Soft round puffs, not squares: each quad shows a disc fading out to its edge.
-        material->SetMainTexture(ProceduralTextures::Puff());
-        renderer_->SetMaterial(material);
+        material->name = materialName;
+        out.created = material.get();
+        out.renderer->SetMaterial(material);
     }
-    mesh_ = std::make_shared<Mesh>();
-    mesh_->name = "Particles";
-    renderer_->mesh = mesh_;
-    if (playOnAwake) Play();
+    out.mesh = std::make_shared<Mesh>();
+    out.mesh->name = meshName;
+    out.renderer->mesh = out.mesh;
+    return out;
 }
 
 float ParticleEffect::Random01() {

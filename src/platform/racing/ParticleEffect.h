@@ -12,6 +12,7 @@
 
 namespace chicane {
 
+class Material;
 class Mesh;
 class MeshRenderer;
 
@@ -49,6 +50,16 @@ public:
     void Awake() override;
     void Update() override;
     void LateUpdate() override;
+
+    // Gives `object` what draws a mesh rebuilt every frame (particles, skid marks): its MeshRenderer (added
+    // when missing), shadowless, with a "Particle" material named `materialName` unless it has one, and a
+    // new mesh named `meshName`. `created` is the material made here, or null when one was set already.
+    struct FrameMesh {
+        MeshRenderer* renderer = nullptr;
+        std::shared_ptr<Mesh> mesh;
+        Material* created = nullptr;
+    };
+    static FrameMesh AttachFrameMesh(SceneObject& object, const char* materialName, const char* meshName);
 
 private:
     struct Particle {

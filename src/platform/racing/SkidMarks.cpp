@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Time.h"
+#include "platform/racing/ParticleEffect.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -20,18 +21,9 @@ CHICANE_COMPONENT(SkidMarks) {
 }
 
 void SkidMarks::Awake() {
-    renderer_ = GetComponent<MeshRenderer>();
-    if (!renderer_) renderer_ = gameObject()->AddComponent<MeshRenderer>();
-    renderer_->castShadows = false;
-    if (renderer_->sharedMaterials.empty()) {
-        auto shader = Shader::Find("Particle");
-        auto material = std::make_shared<Material>(shader ? shader : Shader::Find("unlit"));
-        material->name = "SkidMarks";
-        renderer_->SetMaterial(material);
-    }
-    mesh_ = std::make_shared<Mesh>();
-    mesh_->name = "SkidMarks";
-    renderer_->mesh = mesh_;
+    ParticleEffect::FrameMesh drawn = ParticleEffect::AttachFrameMesh(*gameObject(), "SkidMarks", "SkidMarks");
+    renderer_ = drawn.renderer;
+    mesh_ = drawn.mesh;
 }
 
 SkidMarks* SkidMarks::ForScene() {

@@ -114,8 +114,7 @@ AIDriver::Controls AIDriver::Drive(float dt, std::span<const Opponent> others, i
     Controls c;
     const TrackModel& track = *track_;
     const Vector3 pos = car_->Position();
-    waypoint_ = started_ ? track.Nearest(pos, waypoint_) : track.Nearest(pos);
-    started_ = true;
+    FollowWaypoint(pos);
     const chicane::Waypoint& w = track.At(waypoint_);
     const float lateral = track.LateralOffset(pos, waypoint_);
     const float halfWidth = w.width * 0.5f;
@@ -300,8 +299,7 @@ AIDriver::Controls AIDriver::PullOver(float dt) {
     Controls c;
     const TrackModel& track = *track_;
     const Vector3 pos = car_->Position();
-    waypoint_ = started_ ? track.Nearest(pos, waypoint_) : track.Nearest(pos);
-    started_ = true;
+    FollowWaypoint(pos);
     const chicane::Waypoint& w = track.At(waypoint_);
     const float lateral = track.LateralOffset(pos, waypoint_);
     const Vector3 local = car_->LocalVelocity();

@@ -79,6 +79,11 @@ public:
     float TargetSpeed(int waypoint) const { return speedProfile_[static_cast<size_t>(waypoint)]; }
 
 private:
+    // Moves the driver's waypoint to the one nearest `pos` (searching near the last one after the first).
+    void FollowWaypoint(Vector3 pos) {
+        waypoint_ = started_ ? track_->Nearest(pos, waypoint_) : track_->Nearest(pos);
+        started_ = true;
+    }
     // Whether a car just ahead in this car's way is itself held up: this one waits in a queue.
     bool InQueue(std::span<const Opponent> others, int self, double myProgress) const;
     void BuildSpeedProfile();
