@@ -1,6 +1,5 @@
 #include "platform/gui/GuiContext.h"
 
-#include <backends/imgui_impl_opengl3.h>
 #include "platform/render/GLApi.h"
 
 #include <algorithm>
@@ -127,18 +126,19 @@ bool GuiContext::EnsureFrame() {
             // The context was replaced without ReleaseGpu(): the old GL names are not ours to delete in the
             // new context, so the old backend state is dropped and drawing starts afresh.
             Log::Warning("GUI: the GL context changed without GuiSystem::ReleaseGpu(); GUI drawing restarts");
-            io.BackendRendererUserData = nullptr;
-            io.BackendRendererName = nullptr;
+            gl_.Forget();
             io.Fonts->SetTexID(nullptr);
             snapshots_.clear();
             glReady_ = false;
         }
         if (!glReady_) {
-            const char* version = RenderDevice::IsGLES() ? "#version 300 es" : "#version 330 core";
-            if (ImGui_ImplOpenGL3_Init(version)) {
+            if (gl_.Start(RenderDevice::IsGLES())) {
                 glReady_ = true;
-                glFontsStale_ = false;
+                glFontsStale_ = true;
                 glGeneration_ = RenderDevice::Generation();
+                io.BackendRendererName = "chicane-gl";
+                // The draws honour ImDrawCmd::VtxOffset, so one list may hold more than 64k vertices.
+                io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
             } else {
                 glFailed_ = true;
                 Log::Error("GUI: GL drawing of the GUI could not start; the GUI runs without being drawn");
@@ -146,11 +146,9 @@ bool GuiContext::EnsureFrame() {
         }
         if (glReady_) {
             if (glFontsStale_) {
-                ImGui_ImplOpenGL3_DestroyFontsTexture();
-                ImGui_ImplOpenGL3_CreateFontsTexture();
+                gl_.UploadFonts(*io.Fonts);
                 glFontsStale_ = false;
             }
-            ImGui_ImplOpenGL3_NewFrame();
         }
     }
 
@@ -420,8 +418,7 @@ void GuiContext::BuildFonts() {
     io.FontDefault = baked_.front().font;
     if (glReady_) {
         if (RenderDevice::IsAvailable() && RenderDevice::Generation() == glGeneration_) {
-            ImGui_ImplOpenGL3_DestroyFontsTexture();
-            ImGui_ImplOpenGL3_CreateFontsTexture();
+            gl_.UploadFonts(*io.Fonts);
         } else {
             glFontsStale_ = true;
         }
@@ -660,7 +657,8 @@ void GuiContext::DrawWithGL() {
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    ImGui_ImplOpenGL3_RenderDrawData(data);
+    const ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
+    gl_.Render(*data, fonts.TexID, fonts.TexUvWhitePixel);
     GLState::Reset();  // the backend changed GL state behind the renderer's cache
 }
 
@@ -670,13 +668,13 @@ void GuiContext::ReleaseGpu() {
     ImGui::SetCurrentContext(im_);
     ImGuiIO& io = ImGui::GetIO();
     if (RenderDevice::IsAvailable() && RenderDevice::Generation() != glGeneration_) {
-        // Another context is current: our names mean nothing there. Drop the backend state unreleased.
-        io.BackendRendererUserData = nullptr;
-        io.BackendRendererName = nullptr;
+        // Another context is current: our names mean nothing there. Drop them unreleased.
+        gl_.Forget();
     } else {
         // Our context is current (or none is, and the calls go nowhere).
-        ImGui_ImplOpenGL3_Shutdown();
+        gl_.Stop();
     }
+    io.BackendRendererName = nullptr;
     io.Fonts->SetTexID(nullptr);
     snapshots_.clear();
     glReady_ = false;

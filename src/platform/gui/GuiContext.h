@@ -17,6 +17,7 @@
 
 #include "platform/gui/GUI.h"
 #include "platform/gui/GuiDrawRecord.h"
+#include "platform/gui/GuiRenderer.h"
 
 namespace chicane {
 
@@ -171,6 +172,7 @@ private:
     std::vector<std::unique_ptr<Texture2D>> snapshots_;  // copies of small pictures as they were drawn
     size_t snapshotsUsed_ = 0;
 
+    GuiRenderer gl_;
     bool glReady_ = false, glFailed_ = false, glFontsStale_ = false;
     uint64_t glGeneration_ = 0;
 };

@@ -1,0 +1,233 @@
+#include "platform/gui/GuiRenderer.h"
+
+#include "platform/render/GLApi.h"
+
+#include <cstddef>
+#include <string>
+
+#include "platform/engine/Log.h"
+
+namespace chicane {
+namespace {
+
+// Positions arrive in display pixels (y down); `Transform` maps them to clip space (scale, then offset).
+constexpr const char* kVertex = R"(
+layout(location = 0) in vec2 Position;
+layout(location = 1) in vec2 UV;
+layout(location = 2) in vec4 Color;
+uniform vec4 Transform;
+out vec4 Frag_Color;
+#ifdef TEXTURED
+out vec2 Frag_UV;
+#endif
+void main() {
+#ifdef TEXTURED
+    Frag_UV = UV;
+#endif
+    Frag_Color = Color;
+    gl_Position = vec4(Position * Transform.xy + Transform.zw, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kFragment = R"(
+in vec4 Frag_Color;
+#ifdef TEXTURED
+uniform sampler2D Texture;
+in vec2 Frag_UV;
+#endif
+layout(location = 0) out vec4 Out_Color;
+void main() {
+#ifdef TEXTURED
+    Out_Color = Frag_Color * texture(Texture, Frag_UV);
+#else
+    Out_Color = Frag_Color;
+#endif
+}
+)";
+
+unsigned Compile(GLenum kind, const std::string& source, std::string& log) {
+    unsigned s = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[1024] = {};
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        log = buf;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+unsigned Link(bool gles, bool textured, std::string& log) {
+    std::string head = gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
+    if (textured) head += "#define TEXTURED\n";
+    unsigned vs = Compile(GL_VERTEX_SHADER, head + kVertex, log);
+    unsigned fs = vs ? Compile(GL_FRAGMENT_SHADER, head + kFragment, log) : 0;
+    if (!fs) {
+        if (vs) glDeleteShader(vs);
+        return 0;
+    }
+    unsigned p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[1024] = {};
+        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+        log = buf;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+}  // namespace
+
+bool GuiRenderer::Start(bool gles) {
+    if (started()) return true;
+    std::string log;
+    for (int i = 0; i < 2; ++i) {
+        program_[i] = Link(gles, i == 1, log);
+        if (!program_[i]) {
+            Log::Error("GUI: the GUI's shaders did not build: " + log);
+            Stop();
+            return false;
+        }
+        transform_[i] = glGetUniformLocation(program_[i], "Transform");
+    }
+    glUseProgram(program_[1]);
+    glUniform1i(glGetUniformLocation(program_[1], "Texture"), 0);
+    glUseProgram(0);
+
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ebo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    const GLsizei stride = sizeof(ImDrawVert);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return true;
+}
+
+void GuiRenderer::Stop() {
+    for (unsigned& p : program_) {
+        if (p) glDeleteProgram(p);
+        p = 0;
+    }
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (ebo_) glDeleteBuffers(1, &ebo_);
+    if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+    Forget();
+}
+
+void GuiRenderer::Forget() {
+    program_[0] = program_[1] = 0;
+    vao_ = vbo_ = ebo_ = fontTexture_ = 0;
+}
+
+void GuiRenderer::UploadFonts(ImFontAtlas& fonts) {
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    fonts.GetTexDataAsRGBA32(&pixels, &width, &height);
+    if (!fontTexture_) glGenTextures(1, &fontTexture_);
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    fonts.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture_)));
+}
+
+void GuiRenderer::Render(const ImDrawData& data, ImTextureID atlas, ImVec2 whiteUv) {
+    lastDrawCalls_ = 0;
+    const float sx = data.FramebufferScale.x, sy = data.FramebufferScale.y;
+    const int fbWidth = int(data.DisplaySize.x * sx), fbHeight = int(data.DisplaySize.y * sy);
+    if (!started() || fbWidth <= 0 || fbHeight <= 0) return;
+    batcher_.Build(data, atlas, whiteUv);
+    if (batcher_.batches().empty()) return;
+
+    glViewport(0, 0, fbWidth, fbHeight);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glActiveTexture(GL_TEXTURE0);
+
+    // One fresh store per frame (the driver need not wait for last frame's draws), filled list by list.
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batcher_.vertexCount()) * GLsizeiptr(sizeof(ImDrawVert)), nullptr,
+                 GL_STREAM_DRAW);
+    for (int n = 0; n < data.CmdListsCount; ++n) {
+        const ImDrawList& list = *data.CmdLists[n];
+        if (list.VtxBuffer.Size == 0) continue;
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(batcher_.listBase()[size_t(n)]) * GLintptr(sizeof(ImDrawVert)),
+                        GLsizeiptr(list.VtxBuffer.Size) * GLsizeiptr(sizeof(ImDrawVert)), list.VtxBuffer.Data);
+    }
+    const auto& indices = batcher_.indices();
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STREAM_DRAW);
+
+    // Display pixels to clip space, y down: the stock backend's orthographic projection.
+    const float L = data.DisplayPos.x, R = L + data.DisplaySize.x;
+    const float T = data.DisplayPos.y, B = T + data.DisplaySize.y;
+    const float transform[4] = {2.0f / (R - L), 2.0f / (T - B), (R + L) / (L - R), (T + B) / (B - T)};
+    bool transformSet[2] = {false, false};
+    int program = -1;
+    ImTextureID texture = nullptr;
+    bool textureBound = false;
+    ImVec4 clip(-1, -1, -1, -1);
+    for (const GuiBatcher::Batch& b : batcher_.batches()) {
+        const int p = b.solid ? 0 : 1;
+        if (p != program) {
+            program = p;
+            glUseProgram(program_[p]);
+            if (!transformSet[p]) {
+                glUniform4fv(transform_[p], 1, transform);
+                transformSet[p] = true;
+            }
+        }
+        if (!b.solid && (!textureBound || b.texture != texture)) {
+            texture = b.texture;
+            textureBound = true;
+            glBindTexture(GL_TEXTURE_2D, GLuint(reinterpret_cast<intptr_t>(texture)));
+        }
+        if (b.clip.x != clip.x || b.clip.y != clip.y || b.clip.z != clip.z || b.clip.w != clip.w) {
+            clip = b.clip;
+            // In framebuffer pixels, y up.
+            glScissor(int(clip.x * sx), int(float(fbHeight) - clip.w * sy), int((clip.z - clip.x) * sx),
+                      int((clip.w - clip.y) * sy));
+        }
+        glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(uintptr_t(b.firstIndex) * sizeof(uint32_t)));
+        ++lastDrawCalls_;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glUseProgram(0);
+}
+
+}  // namespace chicane

@@ -1,0 +1,43 @@
+#pragma once
+// Internal to the GUI module: draws the GUI library's draw data with GL over the window, in place of the
+// library's stock GL backend, with the draws GuiBatcher makes (one upload per frame, solid fills without
+// texture sampling, fewer draws). Blending, clipping and sampling are those of the stock backend, so the
+// picture is the same. Every call needs the context it was started in to be current, except Forget().
+#include <imgui.h>
+
+#include <cstdint>
+
+#include "platform/gui/GuiBatcher.h"
+
+namespace chicane {
+
+class GuiRenderer {
+public:
+    // Compiles the shaders and creates the buffers in the current context ("#version 300 es" on GLES).
+    // False (with the reason logged) when the shaders do not build; nothing is then held.
+    bool Start(bool gles);
+    // Deletes every GL object (the font texture too) while its context is current.
+    void Stop();
+    // Drops the GL names without deleting them: their context is gone.
+    void Forget();
+    bool started() const { return program_[0] != 0; }
+
+    // (Re)uploads the font atlas's pixels and gives the atlas its texture id.
+    void UploadFonts(ImFontAtlas& fonts);
+
+    // Draws `data` into the bound framebuffer. Texture ids must be GL texture names (0 draws nothing).
+    // Leaves blending and clipping off; the caller resets the renderer's GL state cache afterwards.
+    void Render(const ImDrawData& data, ImTextureID atlas, ImVec2 whiteUv);
+
+    // Draw calls the last Render() made.
+    int lastDrawCalls() const { return lastDrawCalls_; }
+
+private:
+    GuiBatcher batcher_;
+    unsigned program_[2] = {0, 0};  // [0] solid fills, [1] textured
+    int transform_[2] = {-1, -1};   // uniform locations of the screen transform
+    unsigned vao_ = 0, vbo_ = 0, ebo_ = 0, fontTexture_ = 0;
+    int lastDrawCalls_ = 0;
+};
+
+}  // namespace chicane
