@@ -53,6 +53,7 @@ void GuiBatcher::AddCommand(const ImDrawList& list, uint32_t base, const ImDrawC
         tris_.push_back({first + idx[t], first + idx[t + 1], first + idx[t + 2], 0, solid});
     }
     if (tris_.empty()) return;
+    Unfan(v, first);
 
     int layers = 1;
     if (anySolid && anyTextured) {
@@ -116,6 +117,66 @@ void GuiBatcher::AddCommand(const ImDrawList& list, uint32_t base, const ImDrawC
         const bool solid = g % 2 == 0;
         Emit(solid, cmd.TextureId, clip, start + size_t(groupStart_[g]) * 3);
         batches_.back().indexCount += (groupStart_[g + 1] - groupStart_[g]) * 3;
+    }
+}
+
+void GuiBatcher::Unfan(const ImDrawVert* v, uint32_t first) {
+    auto same = [&](uint32_t a, uint32_t b) {
+        const ImDrawVert &p = v[a - first], &q = v[b - first];
+        return p.col == q.col && p.uv.x == q.uv.x && p.uv.y == q.uv.y;
+    };
+    for (size_t i = 0; i < tris_.size();) {
+        // A fan: (a, b, c), (a, c, d), (a, d, e), ... over one colour, as convex fills come.
+        // (A fill's fringe follows with a triangle that continues the pattern in another colour.)
+        size_t j = i;
+        if (same(tris_[i].i0, tris_[i].i1) && same(tris_[i].i0, tris_[i].i2))
+            while (j + 1 < tris_.size() && tris_[j + 1].i0 == tris_[i].i0 && tris_[j + 1].i1 == tris_[j].i2 &&
+                   tris_[j + 1].solid == tris_[i].solid && same(tris_[i].i0, tris_[j + 1].i2))
+                ++j;
+        const size_t count = j - i + 1;
+        if (count >= kMinFan) {
+            // The polygon's corners in order, then the same polygon cut into bands from top to bottom: each
+            // new triangle takes the next corner down on either side. The corners and so the covered pixels
+            // are the same (every pixel of a convex polygon is inside exactly one triangle of either cut),
+            // and its colour is one colour, but no triangle is a sliver reaching across the whole shape,
+            // which a rasterizer pays for in every block the sliver only grazes.
+            corners_.clear();
+            corners_.push_back(tris_[i].i0);
+            corners_.push_back(tris_[i].i1);
+            for (size_t k = i; k <= j; ++k) corners_.push_back(tris_[k].i2);
+            const size_t n = corners_.size();
+            auto y = [&](size_t k) { return v[corners_[k] - first].pos.y; };
+            size_t top = 0, bottom = 0;
+            for (size_t k = 1; k < n; ++k) {
+                if (y(k) < y(top)) top = k;
+                if (y(k) > y(bottom)) bottom = k;
+            }
+            if (y(top) == y(bottom)) {
+                i = j + 1;
+                continue;
+            }
+            // a and b: the last corner taken on each side (forward and backward from the top); na and nb the
+            // next ones down. The bottom corner is taken last, when both sides reach it.
+            size_t a = top, b = top, na = (top + 1) % n, nb = (top + n - 1) % n;
+            const Tri proto = tris_[i];
+            for (size_t out = i; out <= j;) {
+                const bool sideA = na == bottom ? false : nb == bottom ? true : y(na) <= y(nb);
+                const size_t next = sideA ? na : nb;
+                if (a != top || b != top) {  // the first corner taken makes no triangle yet
+                    Tri& t = tris_[out++];
+                    t = proto;
+                    t.i0 = corners_[a], t.i1 = corners_[b], t.i2 = corners_[next];
+                }
+                if (sideA) {
+                    a = na;
+                    na = (na + 1) % n;
+                } else {
+                    b = nb;
+                    nb = (nb + n - 1) % n;
+                }
+            }
+        }
+        i = j + 1;
     }
 }
 

@@ -39,6 +39,8 @@ public:
 
     // Side of the grid cells that decide whether two triangles may overlap, in pixels.
     static constexpr int kCell = 16;
+    // Fans of at least this many triangles are cut into bands (smaller ones cost little either way).
+    static constexpr size_t kMinFan = 3;
 
 private:
     struct Tri {
@@ -48,6 +50,8 @@ private:
     };
     void AddCommand(const ImDrawList& list, uint32_t base, const ImDrawCmd& cmd, const ImVec4& clip,
                     ImTextureID atlas, ImVec2 whiteUv);
+    // Cuts one-colour triangle fans (convex fills: rounded panels, discs) into bands across the shape.
+    void Unfan(const ImDrawVert* v, uint32_t first);
     void Emit(bool solid, ImTextureID texture, const ImVec4& clip, size_t firstIndex);
 
     std::vector<uint32_t> listBase_, indices_;
@@ -60,6 +64,7 @@ private:
     std::vector<uint32_t> stamp_;
     uint32_t stampNow_ = 0;
     int gridW_ = 0, gridH_ = 0;
+    std::vector<uint32_t> corners_;
     std::vector<uint32_t> groupStart_, groupFill_;  // per group: first triangle, next to write
 };
 

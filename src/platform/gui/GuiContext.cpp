@@ -28,6 +28,8 @@ constexpr size_t kMaxBakedFonts = 24;
 // Pictures up to this many pixels are copied as they were when drawn, so a texture refilled between two
 // draws of one pass shows each content (colour swatches). Larger pictures are drawn as they are at the end.
 constexpr int kSnapshotMaxPixels = 64 * 64;
+// Pictures drawn over at least this many pixels are cut to their visible parts (ImageCoverage).
+constexpr float kCutMinPixels = 96 * 96;
 
 // Latin with its supplements and extended-A, general punctuation (dashes, quotes, ellipsis), the euro sign.
 const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x2027,
@@ -601,7 +603,38 @@ void GuiContext::DrawImage(const ImRect& bb, Texture* tex, ScaleMode mode, const
             uv1.y = cut;
         }
     }
-    drawList()->AddImage(TextureFor(tex), p0, p1, uv0, uv1, ImGui::ColorConvertFloat4ToU32(ToVec4(color)));
+    const ImU32 col = ImGui::ColorConvertFloat4ToU32(ToVec4(color));
+    // A large, mostly transparent picture is drawn as the rectangles around its visible parts.
+    auto* t2 = dynamic_cast<Texture2D*>(tex);
+    bool whole = true;
+    const std::vector<ImageCoverage::Span>* spans =
+        t2 && (p1.x - p0.x) * (p1.y - p0.y) >= kCutMinPixels ? coverage_.For(*t2, whole) : nullptr;
+    if (!spans || whole) {
+        drawList()->AddImage(TextureFor(tex), p0, p1, uv0, uv1, col);
+        return;
+    }
+    if (spans->empty()) return;
+    // Texel rectangles to screen and back to uv through the quad's own mapping (u and v each linear in x, y).
+    const float tw = float(t2->width()), th = float(t2->height());
+    const float umin = std::min(uv0.x, uv1.x), umax = std::max(uv0.x, uv1.x);
+    const float vmin = std::min(uv0.y, uv1.y), vmax = std::max(uv0.y, uv1.y);
+    ImDrawList* dl = drawList();
+    const ImTextureID id = TextureFor(tex);
+    dl->PushTextureID(id);
+    for (const ImageCoverage::Span& s : *spans) {
+        const float ua = std::max(umin, float(s.x0) / tw), ub = std::min(umax, float(s.x1) / tw);
+        const float va = std::max(vmin, float(s.y0) / th), vb = std::min(vmax, float(s.y1) / th);
+        if (ua >= ub || va >= vb) continue;
+        auto sx = [&](float u) { return p0.x + (u - uv0.x) / (uv1.x - uv0.x) * (p1.x - p0.x); };
+        auto sy = [&](float v) { return p0.y + (v - uv0.y) / (uv1.y - uv0.y) * (p1.y - p0.y); };
+        ImVec2 a(sx(ua), sy(vb)), b(sx(ub), sy(va));  // v grows upwards, y downwards
+        ImVec2 uva(ua, vb), uvb(ub, va);
+        if (a.x > b.x) std::swap(a.x, b.x), std::swap(uva.x, uvb.x);
+        if (a.y > b.y) std::swap(a.y, b.y), std::swap(uva.y, uvb.y);
+        dl->PrimReserve(6, 4);
+        dl->PrimRectUV(a, b, uva, uvb, col);
+    }
+    dl->PopTextureID();
 }
 
 // ============================================================================================ textures

@@ -18,6 +18,7 @@
 #include "platform/gui/GUI.h"
 #include "platform/gui/GuiDrawRecord.h"
 #include "platform/gui/GuiRenderer.h"
+#include "platform/gui/ImageCoverage.h"
 
 namespace chicane {
 
@@ -173,6 +174,7 @@ private:
     size_t snapshotsUsed_ = 0;
 
     GuiRenderer gl_;
+    ImageCoverage coverage_;
     bool glReady_ = false, glFailed_ = false, glFontsStale_ = false;
     uint64_t glGeneration_ = 0;
 };

@@ -1,10 +1,15 @@
 // The GUI drawn with a real GL context (a hidden window; Mesa's software renderer under Xvfb). Skips when no
 // context can be made, so machines without a display still pass.
 #include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
 #include <epoxy/gl.h>
+#include <imgui.h>
+
+#include <functional>
 
 #include "platform/gui/GUI.h"
 #include "platform/gui/GuiProbe.h"
+#include "platform/gui/GuiRenderer.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/Texture2D.h"
 
@@ -124,6 +129,119 @@ TEST_F(GuiGLTest, TextAndFramesReachThePicture) {
     for (int y = 20; y < 40; ++y)
         for (int x = 20; x < 220; ++x) bright += Pixel(x, y).r > 180;
     EXPECT_GT(bright, 20);
+}
+
+// The game's own GL drawing of the GUI regroups and recuts what it draws; the picture must be the one the
+// GUI library's stock GL backend draws from the same draw data.
+struct DrawScene {
+    const char* name;
+    std::function<void(ImDrawList&, ImTextureID picture)> draw;
+};
+
+std::vector<Color32> DrawWith(bool stock, const DrawScene& scene, ImTextureID picture, int w, int h) {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGuiContext* ctx = ImGui::CreateContext();
+    ImGui::SetCurrentContext(ctx);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(float(w), float(h));
+    io.Fonts->AddFontDefault();
+    GuiRenderer ours;
+    if (stock) {
+        ImGui_ImplOpenGL3_Init("#version 330 core");
+        ImGui_ImplOpenGL3_NewFrame();
+    } else {
+        EXPECT_TRUE(ours.Start(false));
+        ours.UploadFonts(*io.Fonts);
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    }
+    ImGui::NewFrame();
+    scene.draw(*ImGui::GetBackgroundDrawList(), picture);
+    ImGui::Render();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glClearColor(0.3f, 0.5f, 0.2f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (stock)
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    else
+        ours.Render(*ImGui::GetDrawData(), io.Fonts->TexID, io.Fonts->TexUvWhitePixel);
+    std::vector<Color32> px;
+    int rw = 0, rh = 0;
+    EXPECT_TRUE(RenderDevice::ReadPixels(nullptr, px, rw, rh));
+    if (stock)
+        ImGui_ImplOpenGL3_Shutdown();
+    else
+        ours.Stop();
+    ImGui::DestroyContext(ctx);
+    ImGui::SetCurrentContext(previous);
+    return px;
+}
+
+TEST_F(GuiGLTest, TheGamesOwnDrawingGivesTheStockBackendsPicture) {
+    // A picture for images: a coloured checker with a transparent hole.
+    GLuint picture = 0;
+    glGenTextures(1, &picture);
+    glBindTexture(GL_TEXTURE_2D, picture);
+    std::vector<uint8_t> texels(16 * 16 * 4);
+    for (int i = 0; i < 16 * 16; ++i) {
+        const int x = i % 16, y = i / 16;
+        const bool hole = x > 5 && x < 10 && y > 5 && y < 10;
+        texels[size_t(i) * 4 + 0] = uint8_t((x + y) % 2 ? 250 : 20);
+        texels[size_t(i) * 4 + 1] = uint8_t(x * 16);
+        texels[size_t(i) * 4 + 2] = uint8_t(y * 16);
+        texels[size_t(i) * 4 + 3] = uint8_t(hole ? 0 : 200);
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const ImTextureID pictureId = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(picture));
+
+    const DrawScene scenes[] = {
+        {"panels, text, discs and borders stacked both ways, clipped text, a picture",
+         [](ImDrawList& dl, ImTextureID pic) {
+             dl.AddRectFilled({10, 10}, {200, 120}, IM_COL32(20, 25, 30, 180), 8);
+             dl.AddText({20, 20}, IM_COL32(255, 255, 255, 255), "Lap 1/3  P11/11");
+             dl.AddText({20, 40}, IM_COL32(255, 210, 60, 255), "Time 0:00.000");
+             // A panel over the text drawn before it, text over that panel again.
+             dl.AddRectFilled({60, 30}, {180, 90}, IM_COL32(40, 110, 220, 200), 5);
+             dl.AddText({70, 50}, IM_COL32(255, 255, 255, 230), "Menu");
+             dl.AddRect({8, 8}, {202, 122}, IM_COL32(255, 255, 255, 160), 8, 0, 3);
+             dl.AddCircleFilled({250, 60}, 26, IM_COL32(255, 20, 20, 255));
+             dl.AddCircleFilled({270, 70}, 20, IM_COL32(60, 10, 10, 140));
+             dl.AddTriangleFilled({10, 200}, {60, 130}, {90, 230}, IM_COL32(255, 255, 255, 0));  // invisible
+             dl.AddLine({100, 130}, {300, 230}, IM_COL32(200, 200, 0, 255), 2);
+             dl.PushClipRect({210, 140}, {260, 160});
+             dl.AddText({200, 142}, IM_COL32(255, 255, 255, 255), "clipped text runs on");
+             dl.PopClipRect();
+             dl.AddImage(pic, {110, 140}, {190, 230}, {0, 1}, {1, 0}, IM_COL32(255, 255, 255, 255));
+             dl.AddRectFilled({150, 180}, {240, 235}, IM_COL32(0, 0, 0, 120), 6);
+             dl.AddText({160, 200}, IM_COL32(255, 255, 255, 255), "0 km/h");
+         }},
+        {"more vertices in one list than 16-bit indices reach",
+         [](ImDrawList& dl, ImTextureID) {
+             for (int i = 0; i < 20000; ++i) {
+                 const float x = float(i % 160) * 2, y = float(i / 160) * 2;
+                 dl.AddRectFilled({x, y}, {x + 1.5f, y + 1.5f}, IM_COL32(i % 256, 255 - i % 256, 128, 150));
+             }
+             dl.AddText({40, 200}, IM_COL32(255, 255, 255, 255), "on top of it all");
+         }},
+    };
+    for (const DrawScene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        const std::vector<Color32> stock = DrawWith(true, scene, pictureId, kW, kH);
+        const std::vector<Color32> ours = DrawWith(false, scene, pictureId, kW, kH);
+        ASSERT_EQ(stock.size(), ours.size());
+        int differ = 0, drawn = 0;
+        for (size_t i = 0; i < stock.size(); ++i) {
+            const Color32 a = stock[i], b = ours[i];
+            differ += std::abs(a.r - b.r) > 1 || std::abs(a.g - b.g) > 1 || std::abs(a.b - b.b) > 1;
+            drawn += a.r != 77 || a.g != 128 || a.b != 51;
+        }
+        EXPECT_GT(drawn, 1000) << "the scene drew something";
+        EXPECT_EQ(differ, 0);
+    }
+    glDeleteTextures(1, &picture);
 }
 
 }  // namespace
