@@ -121,7 +121,6 @@ void Renderer::SetCameraGlobals(const RenderView& view, const Environment& env, 
     Shader::SetGlobalVector(id.time, {t, t * 0.004f, 0, 0});
     Shader::SetGlobalVector(id.skyParams, {far * 0.9f, 0, 0, 0});
     // Set every frame: tests may reset the globals between frames.
-    Shader::SetGlobalTexture("u_DetailTex", ProceduralTextures::Grain());
     Shader::SetGlobalTexture("u_CloudTex", ProceduralTextures::Clouds());
 }
 
@@ -237,10 +236,13 @@ void Renderer::Render(const RenderView& view, const Environment& env, const std:
     }
     glDisable(GL_SCISSOR_TEST);
 
-    DrawList(visible_.data(), visible_.data() + (split - visible_.begin()));
-    PassTimes::End(PassTimes::kOpaque);
+    // The sky first, as the background, with no depth test: a software renderer pays per pixel for the
+    // depth test of a sky drawn behind the scene (over the whole dome) more than for the sky pixels the
+    // scene then paints over.
     if (sky) DrawSky();
     PassTimes::End(PassTimes::kSky);
+    DrawList(visible_.data(), visible_.data() + (split - visible_.begin()));
+    PassTimes::End(PassTimes::kOpaque);
     DrawList(visible_.data() + (split - visible_.begin()), visible_.data() + visible_.size());
     PassTimes::End(PassTimes::kTransparent);
     GLState::BindVertexArray(0);
@@ -303,7 +305,8 @@ void Renderer::DrawSky() {
     }
     RenderState s;
     s.cull = CullMode::Off;
-    s.depthWrite = false;  // depth test on: the sky fills only what geometry left empty
+    s.depthWrite = false;
+    s.depthTest = false;
     if (sky_)
         if (ShaderProgram* p = sky_->Program({}); p && dome_->Bind()) {
             GLState::Apply(s);
