@@ -17,6 +17,7 @@
 #include "platform/render/RenderImage.h"
 #include "platform/render/Shader.h"
 #include "platform/render/ShaderProgram.h"
+#include "platform/render/ShaderWarmup.h"
 #include "platform/render/Texture2D.h"
 
 namespace chicane {
@@ -237,6 +238,11 @@ void Renderer::Render(const RenderView& view, const Environment& env, const std:
     }
     glDisable(GL_SCISSOR_TEST);
 
+    if (ShaderWarmup::Active()) {
+        shadowsOn_ = shadows;
+        target_ = target;
+        DescribeDraws(items, visible_.data() + (split - visible_.begin()), target, sky);
+    }
     DrawList(visible_.data(), visible_.data() + (split - visible_.begin()));
     PassTimes::End(PassTimes::kOpaque);
     if (sky) DrawSky();
@@ -246,7 +252,30 @@ void Renderer::Render(const RenderView& view, const Environment& env, const std:
     GLState::BindVertexArray(0);
 }
 
-void Renderer::DrawList(Visible* begin, Visible* end) {
+void Renderer::DescribeDraws(const std::vector<RenderItem>& items, Visible* split, const RenderImage* target,
+                             bool sky) {
+    // Items out of view first: they go last to the helper, which takes the latest first.
+    std::set<std::pair<const ShaderProgram*, uint64_t>> inView;
+    for (const Visible& v : visible_)
+        if (v.program) inView.insert({v.program, v.item->material->serial()});
+    unseen_.clear();
+    for (const RenderItem& it : items) {
+        if (!it.mesh || !it.material || it.mesh->vertexCount() == 0) continue;
+        Shader* shader = it.material->shader() ? it.material->shader().get() : Shader::Error().get();
+        ShaderProgram* program = shader->Program(it.material->keywordIds());
+        if (!program || inView.count({program, it.material->serial()}) ||
+            described_.count({program, it.material->serial(), target, shadowsOn_}))
+            continue;
+        unseen_.push_back({&it, shader, program, it.material->renderQueue(), 0});
+    }
+    DrawList(unseen_.data(), unseen_.data() + unseen_.size(), true);
+    Visible* end = visible_.data() + visible_.size();
+    DrawList(visible_.data(), split, true);
+    if (sky) DrawSky(true);
+    DrawList(split, end, true);
+}
+
+void Renderer::DrawList(Visible* begin, Visible* end, bool describe) {
     ShaderProgram* lastProgram = nullptr;
     const Material* lastMaterial = nullptr;
     uint64_t lastVersion = 0;
@@ -255,6 +284,8 @@ void Renderer::DrawList(Visible* begin, Visible* end) {
     for (Visible* v = begin; v != end; ++v) {
         const RenderItem& it = *v->item;
         if (!v->program) continue;
+        if (describe && !described_.insert({v->program, it.material->serial(), target_, shadowsOn_}).second)
+            continue;
         if (v->program != lastProgram || it.material != lastMaterial || it.material->version() != lastVersion) {
             GLState::Apply(v->shader->renderState());
             v->program->Apply(*v->shader, it.material, nullptr);
@@ -268,6 +299,10 @@ void Renderer::DrawList(Visible* begin, Visible* end) {
         }
         Mesh::Range r = it.mesh->SubMeshRange(it.submesh);
         if (r.count == 0) continue;
+        if (describe) {
+            ShaderWarmup::Capture(*v->program);
+            continue;
+        }
         v->program->SetTransform(it.localToWorld, NormalMatrix(it.localToWorld));
         glDrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(uintptr_t(r.first) * sizeof(uint32_t)));
@@ -280,7 +315,7 @@ void Renderer::DrawList(Visible* begin, Visible* end) {
     }
 }
 
-void Renderer::DrawSky() {
+void Renderer::DrawSky(bool describe) {
     if (!sun_) sun_ = Shader::Find("sun");
     if (!dome_) {
         // Unit directions; the vertex stage scales them to the dome's radius around the camera.
@@ -309,16 +344,24 @@ void Renderer::DrawSky() {
             GLState::Apply(s);
             p->Apply(*sky_, nullptr, nullptr);
             Mesh::Range r = dome_->SubMeshRange(0);
-            glDrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT, nullptr);
-            ++RenderDevice::Stats().drawCalls;
+            if (describe) {
+                ShaderWarmup::Capture(*p);
+            } else {
+                glDrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT, nullptr);
+                ++RenderDevice::Stats().drawCalls;
+            }
         }
     if (sun_)
         if (ShaderProgram* p = sun_->Program({}); p && sunQuad_->Bind()) {
             GLState::Apply(sun_->renderState());
             p->Apply(*sun_, nullptr, nullptr);
             Mesh::Range r = sunQuad_->SubMeshRange(0);
-            glDrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT, nullptr);
-            ++RenderDevice::Stats().drawCalls;
+            if (describe) {
+                ShaderWarmup::Capture(*p);
+            } else {
+                glDrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT, nullptr);
+                ++RenderDevice::Stats().drawCalls;
+            }
         }
 }
 

@@ -4,6 +4,8 @@
 // back to front. Lighting, fog and shadows come from the Environment and the current quality level. The
 // draw path makes no allocations once its lists have grown to the scene's size.
 #include <memory>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -61,10 +63,19 @@ private:
     void SetCameraGlobals(const RenderView& view, const Environment& env, const Matrix4& viewProj, float far);
     bool RenderShadows(const RenderView& view, const Environment& env, const std::vector<RenderItem>& items,
                        float aspect);
-    void DrawList(Visible* begin, Visible* end);
-    void DrawSky();
+    // With `describe`, each draw not described before is set up and handed to ShaderWarmup instead of
+    // drawn (no draw, no counts).
+    void DrawList(Visible* begin, Visible* end, bool describe = false);
+    void DrawSky(bool describe = false);
+    // Describes the frame's draws (in drawing order, after every item not in view) to ShaderWarmup, so
+    // its helper compiles them while this thread draws.
+    void DescribeDraws(const std::vector<RenderItem>& items, Visible* split, const RenderImage* target, bool sky);
 
-    std::vector<Visible> visible_;
+    std::vector<Visible> visible_, unseen_;
+    // Program, material and target of every draw described to ShaderWarmup (with whether shadows were on).
+    std::set<std::tuple<const ShaderProgram*, uint64_t, const RenderImage*, bool>> described_;
+    bool shadowsOn_ = false;
+    const RenderImage* target_ = nullptr;
     Stats stats_;
     std::shared_ptr<Shader> sky_, sun_, shadowCaster_;
     std::shared_ptr<Mesh> dome_, sunQuad_;

@@ -42,13 +42,12 @@ bool IsSampler(GLenum t) { return t == GL_SAMPLER_2D || t == GL_SAMPLER_2D_SHADO
 
 void ShaderProgram::SetShadowMap(unsigned texture) { gShadowMap = texture; }
 
-std::unique_ptr<ShaderProgram> ShaderProgram::Build(const std::string& vs, const std::string& fs,
-                                                    std::string& log) {
+unsigned ShaderProgram::CompileAndLink(const std::string& vs, const std::string& fs, std::string& log) {
     GLuint v = Compile(GL_VERTEX_SHADER, vs, log);
     GLuint f = v ? Compile(GL_FRAGMENT_SHADER, fs, log) : 0;
     if (!v || !f) {
         if (v) glDeleteShader(v);
-        return nullptr;
+        return 0;
     }
     GLuint p = glCreateProgram();
     glAttachShader(p, v);
@@ -70,12 +69,40 @@ std::unique_ptr<ShaderProgram> ShaderProgram::Build(const std::string& vs, const
         while (!msg.empty() && (msg.back() == '\0' || msg.back() == '\n')) msg.pop_back();
         log += "link: " + msg;
         glDeleteProgram(p);
-        return nullptr;
+        return 0;
     }
+    return p;
+}
+
+int ShaderProgram::AssignSamplerUnits(unsigned p) {
+    GLint count = 0;
+    glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
+    int unit = 0;
+    for (GLint i = 0; i < count; ++i) {
+        char nameBuf[128];
+        GLsizei len = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(p, GLuint(i), sizeof nameBuf, &len, &size, &type, nameBuf);
+        if (!IsSampler(type)) continue;
+        std::string name(nameBuf, size_t(len));
+        if (auto b = name.find('['); b != std::string::npos) name.resize(b);
+        GLint loc = glGetUniformLocation(p, name.c_str());
+        if (loc >= 0) glUniform1i(loc, unit++);
+    }
+    return unit;
+}
+
+std::unique_ptr<ShaderProgram> ShaderProgram::Build(const std::string& vs, const std::string& fs,
+                                                    std::string& log) {
+    GLuint p = CompileAndLink(vs, fs, log);
+    if (!p) return nullptr;
 
     auto prog = std::unique_ptr<ShaderProgram>(new ShaderProgram);
     prog->id_ = p;
     prog->generation_ = RenderDevice::Generation();
+    prog->vertexSource_ = std::make_shared<const std::string>(vs);
+    prog->fragmentSource_ = std::make_shared<const std::string>(fs);
     GLState::UseProgram(p);
     GLint count = 0;
     glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
@@ -113,6 +140,7 @@ std::unique_ptr<ShaderProgram> ShaderProgram::Build(const std::string& vs, const
         }
         prog->uniforms_.push_back(u);
     }
+    prog->samplers_ = unit;
     return prog;
 }
 

@@ -1,0 +1,51 @@
+#pragma once
+// Shader compiling on a second thread, for software renderers. Such a renderer compiles a program's
+// machine code at its first draw, once for every combination of draw state the program meets (target
+// formats, blending, depth, the bound textures' formats and filters), about 40 to 100 ms each on the
+// draw thread. The driver keeps what it compiled in its own shader cache on disk, keyed by the program
+// and that state, and any context of the process finds it there.
+//
+// So the draw thread describes a draw before making it (the program's sources and the GL state as GL
+// reports it: `Capture`), and a helper thread with a context of its own replays it with stand-ins of
+// the same formats and settings: its program built from the same sources, an image of the same formats
+// as the target, textures of the same formats, sizes (power of two or not) and filters, and a triangle
+// of three equal corners, which fills no pixel. When the draw thread then makes the real draw, the
+// driver finds the compiled code and only loads it. Draws described twice are replayed once; the most
+// recently described is replayed first, so a frame described in drawing order meets the draw thread in
+// the middle.
+//
+// Nothing here changes a picture: the helper's context shares nothing with the game's, draws into its
+// own images, and a replay that fails only costs the time it took. Off until `Start`; the window starts
+// it on a software renderer. Draws into the window itself are not replayed.
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace chicane {
+
+class ShaderProgram;
+
+class ShaderWarmup {
+public:
+    // Starts the helper thread. `bind` makes the helper's context current on the calling thread (it is
+    // called on the helper thread; false stops the helper), `unbind` releases it before the thread ends.
+    static void Start(std::function<bool()> bind, std::function<void()> unbind);
+    // Drops the replays not begun, waits for the one under way and ends the thread (before the contexts
+    // go).
+    static void Stop();
+    static bool Active();
+
+    // Describes the draw that `program` would make now with the bound state (program, vertex arrays,
+    // target, textures on the program's units, blending, depth, culling) and hands it to the helper,
+    // unless an equal description was handed over before. Draw thread only; nothing when not active or
+    // when the target is the window.
+    static void Capture(const ShaderProgram& program);
+
+    // Replays finished (not counting those that failed) and failed, since Start.
+    static int Done();
+    static int Failed();
+    // Waits until every replay handed over is finished (tests).
+    static void WaitIdle();
+};
+
+}  // namespace chicane
