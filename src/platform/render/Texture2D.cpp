@@ -152,8 +152,11 @@ void Texture2D::HalveLevel(const std::vector<Color32>& src, int w, int h, std::v
         const Color32* r1 = &src[size_t(std::min(2 * y + 1, h - 1)) * w];
         for (int x = 0; x < nw; ++x) {
             const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+            // Each row's pair first, then the two rows, rounding each half: the rounding of a bilinear
+            // sample between the four, which is how the device's own mipmaps are made.
             auto avg = [&](uint8_t Color32::*c) {
-                return uint8_t((r0[x0].*c + r0[x1].*c + r1[x0].*c + r1[x1].*c + 2) / 4);
+                int bottom = (r0[x0].*c + r0[x1].*c + 1) / 2, top = (r1[x0].*c + r1[x1].*c + 1) / 2;
+                return uint8_t((bottom + top + 1) / 2);
             };
             out[size_t(y) * nw + x] = Color32{avg(&Color32::r), avg(&Color32::g), avg(&Color32::b), avg(&Color32::a)};
         }
