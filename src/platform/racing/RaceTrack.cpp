@@ -48,6 +48,15 @@ bool PlainName(const std::string& name) {
 // levels leave out. The gravel lies over the run-off's grass, so the circuit stays whole without it.
 bool IsTracksideDetail(const std::string& kind) { return kind == "fence" || kind == "gravel" || kind == "crowd"; }
 
+// Grain for a surface that has no texture of its own (rock, water, foliage): the shared grey grain mapped
+// from above, `cells` per metre, brightening and darkening the colour by up to `strength`. Textured
+// surfaces carry their grain in their texture, so each pixel still reads one texture.
+void SetGrain(Material& m, float strength, float cells) {
+    m.SetMainTexture(ProceduralTextures::Grain());
+    m.SetFloat("_WorldUV", cells / 16.0f);
+    m.SetVector("_MainTexLevels", {2.0f * strength, 1.0f - strength, 0, 0});
+}
+
 // The look of each kind of track geometry (the vertex colours carry the colour itself; the textures
 // multiply it).
 std::shared_ptr<Material> TrackMaterial(const std::string& kind) {
@@ -55,8 +64,6 @@ std::shared_ptr<Material> TrackMaterial(const std::string& kind) {
     m->name = kind;
     if (kind == "road") {
         m->SetMainTexture(ProceduralTextures::Asphalt());
-        m->SetFloat("_Noise", 0.08f);
-        m->SetFloat("_NoiseScale", 3.0f);
         m->SetFloat("_Glossiness", 0.15f);
     } else if (kind == "grass" || kind == "ground") {
         // The terrain lies under everything and shows only where nothing else is: drawn after the rest of
@@ -64,31 +71,24 @@ std::shared_ptr<Material> TrackMaterial(const std::string& kind) {
         if (kind == "ground") m->renderQueueOverride = RenderState::kOpaque + 100;
         m->SetMainTexture(ProceduralTextures::Turf());
         m->SetFloat("_WorldUV", 1.0f / 23.0f);
-        m->SetFloat("_Noise", 0.16f);
-        m->SetFloat("_NoiseScale", 0.8f);
         m->SetFloat("_Specular", 0.02f);
     } else if (kind == "gravel") {
         m->SetMainTexture(ProceduralTextures::Gravel());
         m->SetFloat("_WorldUV", 1.0f / 3.0f);
-        m->SetFloat("_Noise", 0.2f);
-        m->SetFloat("_NoiseScale", 6.0f);
         m->SetFloat("_Specular", 0.02f);
     } else if (kind == "water") {
         m->SetFloat("_Glossiness", 0.8f);
         m->SetFloat("_Specular", 0.6f);
         m->SetFloat("_Reflect", 0.25f);
-        m->SetFloat("_Noise", 0.12f);
-        m->SetFloat("_NoiseScale", 0.5f);
+        SetGrain(*m, 0.12f, 0.5f);
     } else if (kind == "crowd") {
         m->SetMainTexture(ProceduralTextures::Crowd());
         m->SetFloat("_Specular", 0.0f);
     } else if (kind == "rock") {
-        m->SetFloat("_Noise", 0.2f);
-        m->SetFloat("_NoiseScale", 1.5f);
+        SetGrain(*m, 0.2f, 1.5f);
         m->SetFloat("_Specular", 0.05f);
     } else if (kind == "foliage") {
-        m->SetFloat("_Noise", 0.25f);
-        m->SetFloat("_NoiseScale", 12.0f);
+        SetGrain(*m, 0.25f, 12.0f);
         m->SetFloat("_Specular", 0.05f);
     } else if (kind == "barrier" || kind == "building" || kind == "stand" || kind == "prop" || kind == "fence") {
         m->SetFloat("_Specular", 0.1f);

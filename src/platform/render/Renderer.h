@@ -1,7 +1,7 @@
 #pragma once
-// Draws a list of meshes as one camera sees them: an optional shadow pass for the sun, the opaque meshes
-// sorted to keep state changes few, the sky (a gradient with the sun) behind them, then transparent meshes
-// back to front. Lighting, fog and shadows come from the Environment and the current quality level. The
+// Draws a list of meshes as one camera sees them: an optional shadow pass for the sun, the sky (a gradient
+// with the sun) as the background, the opaque meshes sorted to keep state changes few, then transparent
+// meshes back to front. Lighting, fog and shadows come from the Environment and the current quality level. The
 // draw path makes no allocations once its lists have grown to the scene's size.
 #include <memory>
 #include <set>
