@@ -276,11 +276,32 @@ void Renderer::DescribeDraws(const std::vector<RenderItem>& items, Visible* spli
             continue;
         unseen_.push_back({&it, shader, program, it.material->renderQueue(), 0});
     }
+    claimable_ = false;
     DrawList(unseen_.data(), unseen_.data() + unseen_.size(), true);
+    claimable_ = true;
     Visible* end = visible_.data() + visible_.size();
     if (sky) DrawSky(true);
     DrawList(visible_.data(), split, true);
     DrawList(split, end, true);
+}
+
+void Renderer::DescribeOrClaim(const ShaderProgram& program, uint64_t material, bool describe) {
+    DrawKey key{&program, material, target_, shadowsOn_};
+    if (describe) {
+        auto [it, fresh] = described_.emplace(key, 0);
+        uint64_t ticket = fresh ? ShaderWarmup::Capture(program) : 0;
+        // Only draws of this frame are claimed (those out of view may never come).
+        if (ticket && claimable_) {
+            it->second = ticket;
+            ++unclaimed_;
+        }
+        return;
+    }
+    auto it = described_.find(key);
+    if (it == described_.end() || !it->second) return;
+    ShaderWarmup::Claim(it->second);
+    it->second = 0;
+    --unclaimed_;
 }
 
 void Renderer::DrawList(Visible* begin, Visible* end, bool describe) {
@@ -292,8 +313,7 @@ void Renderer::DrawList(Visible* begin, Visible* end, bool describe) {
     for (Visible* v = begin; v != end; ++v) {
         const RenderItem& it = *v->item;
         if (!v->program) continue;
-        if (describe && !described_.insert({v->program, it.material->serial(), target_, shadowsOn_}).second)
-            continue;
+        if (describe && described_.count({v->program, it.material->serial(), target_, shadowsOn_})) continue;
         if (v->program != lastProgram || it.material != lastMaterial || it.material->version() != lastVersion) {
             GLState::Apply(v->shader->renderState());
             v->program->Apply(*v->shader, it.material, nullptr);
@@ -307,10 +327,8 @@ void Renderer::DrawList(Visible* begin, Visible* end, bool describe) {
         }
         Mesh::Range r = it.mesh->SubMeshRange(it.submesh);
         if (r.count == 0) continue;
-        if (describe) {
-            ShaderWarmup::Capture(*v->program);
-            continue;
-        }
+        if (describe || unclaimed_) DescribeOrClaim(*v->program, it.material->serial(), describe);
+        if (describe) continue;
         v->program->SetTransform(it.localToWorld, NormalMatrix(it.localToWorld));
         glDrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(uintptr_t(r.first) * sizeof(uint32_t)));
@@ -358,9 +376,8 @@ void Renderer::DrawSky(bool describe) {
             GLState::Apply(s);
             p->Apply(*sky_, nullptr, nullptr);
             Mesh::Range r = dome_->SubMeshRange(0);
-            if (describe) {
-                ShaderWarmup::Capture(*p);
-            } else {
+            if (describe || unclaimed_) DescribeOrClaim(*p, 0, describe);
+            if (!describe) {
                 glDrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT, nullptr);
                 ++RenderDevice::Stats().drawCalls;
             }
@@ -370,9 +387,8 @@ void Renderer::DrawSky(bool describe) {
             GLState::Apply(sun_->renderState());
             p->Apply(*sun_, nullptr, nullptr);
             Mesh::Range r = sunQuad_->SubMeshRange(0);
-            if (describe) {
-                ShaderWarmup::Capture(*p);
-            } else {
+            if (describe || unclaimed_) DescribeOrClaim(*p, 0, describe);
+            if (!describe) {
                 glDrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT, nullptr);
                 ++RenderDevice::Stats().drawCalls;
             }

@@ -4,6 +4,7 @@
 // meshes back to front. Lighting, fog and shadows come from the Environment and the current quality level. The
 // draw path makes no allocations once its lists have grown to the scene's size.
 #include <memory>
+#include <map>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -72,8 +73,14 @@ private:
     void DescribeDraws(const std::vector<RenderItem>& items, Visible* split, const RenderImage* target, bool sky);
 
     std::vector<Visible> visible_, unseen_;
-    // Program, material and target of every draw described to ShaderWarmup (with whether shadows were on).
-    std::set<std::tuple<const ShaderProgram*, uint64_t, const RenderImage*, bool>> described_;
+    // Program, material (0 for the sky's) and target of every draw described to ShaderWarmup, with
+    // whether shadows were on, and its ticket until the draw is made (then 0).
+    using DrawKey = std::tuple<const ShaderProgram*, uint64_t, const RenderImage*, bool>;
+    std::map<DrawKey, uint64_t> described_;
+    int unclaimed_ = 0;
+    bool claimable_ = true;
+    // Describes the bound draw (`describe`) or, before making it, claims its description's replay.
+    void DescribeOrClaim(const ShaderProgram& program, uint64_t material, bool describe);
     bool shadowsOn_ = false;
     const RenderImage* target_ = nullptr;
     Stats stats_;

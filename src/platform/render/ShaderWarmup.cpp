@@ -7,7 +7,6 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -26,8 +25,10 @@ struct Texture {
     GLint internalFormat, width, height, mipmapped, minFilter, magFilter, wrapS, wrapT, compareMode, compareFunc,
         baseLevel, maxLevel;
 };
+constexpr GLint kWindow = -1;  // Attachment::kind of the window's own buffers
+
 struct Attachment {
-    GLint kind;  // 0 none, GL_TEXTURE or GL_RENDERBUFFER
+    GLint kind;  // 0 none, GL_TEXTURE, GL_RENDERBUFFER or kWindow
     GLint internalFormat, samples;
 };
 struct Attribute {
@@ -51,14 +52,16 @@ struct State {
 struct Replay {
     std::shared_ptr<const std::string> vertex, fragment;
     State state;
+    uint64_t ticket = 0;
 };
 
 struct Worker {
     std::mutex mutex;
     std::condition_variable wake, idle;
-    std::vector<Replay> pending;  // the last handed over is replayed first
-    std::set<std::string> seen;   // draw thread only
+    std::vector<Replay> pending;            // the last handed over is replayed first
+    std::map<std::string, uint64_t> seen;   // descriptions handed over and their tickets (draw thread only)
     std::thread thread;
+    uint64_t tickets = 0, current = 0;      // tickets given out; the replay under way (0: none)
     bool running = false, stop = false, busy = false;
     int done = 0, failed = 0;
 };
@@ -130,10 +133,14 @@ bool ReadState(const ShaderProgram& program, State& s) {
     std::memset(&s, 0, sizeof s);
     GLint fbo = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
-    if (fbo == 0) return false;  // the window: not replayed
-    s.color = ReadAttachment(GL_COLOR_ATTACHMENT0);
-    s.depth = ReadAttachment(GL_DEPTH_ATTACHMENT);
     glGetIntegerv(GL_DRAW_BUFFER0, &s.drawBuffer);
+    if (fbo == 0) {
+        // The window: the helper's context draws on the same window, whose buffers have its format.
+        s.color.kind = kWindow;
+    } else {
+        s.color = ReadAttachment(GL_COLOR_ATTACHMENT0);
+        s.depth = ReadAttachment(GL_DEPTH_ATTACHMENT);
+    }
     if (s.color.kind && IsUnsizedColor(s.color.internalFormat)) {
         GLint read = 0;
         glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
@@ -287,11 +294,15 @@ struct Replayer {
         while (glGetError() != GL_NO_ERROR) {
         }
         GLuint program = Program(r);
-        GLuint fbo = Framebuffer(s);
-        if (!program || !fbo) return false;
+        const bool window = s.color.kind == kWindow;
+        GLuint fbo = window ? 0 : Framebuffer(s);
+        if (!program || (!window && !fbo)) return false;
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         GLenum drawBuffer = GLenum(s.drawBuffer);
-        glDrawBuffers(1, &drawBuffer);
+        if (window)
+            glDrawBuffer(drawBuffer);
+        else
+            glDrawBuffers(1, &drawBuffer);
         glViewport(0, 0, 4, 4);
         Toggle(GL_BLEND, s.blend);
         if (s.blend) {
@@ -363,13 +374,15 @@ void Loop(std::function<bool()> bind, std::function<void()> unbind) {
         Replay r = std::move(w.pending.back());
         w.pending.pop_back();
         w.busy = true;
+        w.current = r.ticket;
         lock.unlock();
         bool ok = current && replayer.Run(r);
-        if (current && w.pending.empty()) glFlush();
+        if (current) glFlush();
         lock.lock();
         w.busy = false;
+        w.current = 0;
+        w.idle.notify_all();
         ++(ok ? w.done : w.failed);
-        if (w.pending.empty()) w.idle.notify_all();
     }
     lock.unlock();
     if (current) {
@@ -406,20 +419,41 @@ void ShaderWarmup::Stop() {
 
 bool ShaderWarmup::Active() { return W().running; }
 
-void ShaderWarmup::Capture(const ShaderProgram& program) {
+uint64_t ShaderWarmup::Capture(const ShaderProgram& program) {
     Worker& w = W();
-    if (!w.running || !program.vertexSource() || !program.fragmentSource()) return;
+    if (!w.running || !program.vertexSource() || !program.fragmentSource()) return 0;
     Replay r;
-    if (!ReadState(program, r.state)) return;
+    if (!ReadState(program, r.state)) return 0;
     r.vertex = program.vertexSource();
     r.fragment = program.fragmentSource();
-    std::string key = *r.vertex + '\0' + *r.fragment + '\0' + std::string(reinterpret_cast<const char*>(&r.state), sizeof r.state);
-    if (!w.seen.insert(std::move(key)).second) return;
-    {
-        std::lock_guard lock(w.mutex);
-        w.pending.push_back(std::move(r));
-    }
+    std::string key = *r.vertex + '\0' + *r.fragment + '\0' +
+                      std::string(reinterpret_cast<const char*>(&r.state), sizeof r.state);
+    auto [it, fresh] = w.seen.emplace(std::move(key), 0);
+    if (!fresh) return it->second;
+    std::lock_guard lock(w.mutex);
+    it->second = r.ticket = ++w.tickets;
+    w.pending.push_back(std::move(r));
     w.wake.notify_one();
+    return it->second;
+}
+
+void ShaderWarmup::Claim(uint64_t ticket) {
+    Worker& w = W();
+    if (!ticket || !w.running) return;
+    std::unique_lock lock(w.mutex);
+    auto it = std::find_if(w.pending.begin(), w.pending.end(), [&](const Replay& r) { return r.ticket == ticket; });
+    if (it != w.pending.end()) {
+        w.pending.erase(it);
+        return;
+    }
+    w.idle.wait(lock, [&] { return w.current != ticket; });
+}
+
+bool ShaderWarmup::Busy() {
+    Worker& w = W();
+    if (!w.running) return false;
+    std::lock_guard lock(w.mutex);
+    return w.busy || !w.pending.empty();
 }
 
 int ShaderWarmup::Done() {

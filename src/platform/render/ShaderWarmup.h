@@ -15,8 +15,10 @@
 // the middle.
 //
 // Nothing here changes a picture: the helper's context shares nothing with the game's, draws into its
-// own images, and a replay that fails only costs the time it took. Off until `Start`; the window starts
-// it on a software renderer. Draws into the window itself are not replayed.
+// own images (a draw into the window is replayed on the window, which its triangle leaves untouched), and
+// a replay that fails only costs the time it took. Off until `Start`; the window starts it on a software
+// renderer.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,9 +39,15 @@ public:
 
     // Describes the draw that `program` would make now with the bound state (program, vertex arrays,
     // target, textures on the program's units, blending, depth, culling) and hands it to the helper,
-    // unless an equal description was handed over before. Draw thread only; nothing when not active or
-    // when the target is the window.
-    static void Capture(const ShaderProgram& program);
+    // unless an equal description was handed over before. Returns the description's ticket (the same for
+    // equal descriptions), 0 when nothing was handed over (not active).
+    // Draw thread only.
+    static uint64_t Capture(const ShaderProgram& program);
+    // Called by the draw thread just before it makes a described draw: a replay not begun is dropped
+    // (the draw compiles it anyway), one under way is waited for (the draw then only loads its code).
+    static void Claim(uint64_t ticket);
+    // True while replays are waiting or under way.
+    static bool Busy();
 
     // Replays finished (not counting those that failed) and failed, since Start.
     static int Done();

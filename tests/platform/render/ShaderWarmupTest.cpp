@@ -1,6 +1,6 @@
-// What the start-up work on software renderers must keep: mipmaps made on the CPU look like the device's
-// own, shaders that share a program keep their own defaults, and the helper context replays each draw
-// described to it once, without touching the game's context.
+// What the start-up work on software renderers must keep: mipmaps made on the CPU are the device's own,
+// shaders that share a program keep their own defaults, and the helper context replays each draw
+// described to it once, without changing a pixel of the game's images or of the window.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -104,7 +104,7 @@ TEST(GLShaders, ShadersWhoseCodeDiffersOnlyInCommentsShareAProgramAndKeepTheirOw
     }
 }
 
-TEST(GLShaderWarmup, TheHelperReplaysEachDescribedDrawOnceAndNotThoseIntoTheWindow) {
+TEST(GLShaderWarmup, TheHelperReplaysEachDescribedDrawOnceAndLeavesEveryPictureAlone) {
     CHICANE_REQUIRE_GL();
     ASSERT_TRUE(testing::GLTestContext::StartShaderWarmup());
     auto shader = Shader::FromSource("warm", R"(layout(location = 0) in vec3 a_Position;
@@ -142,11 +142,20 @@ void main() { c = texture(_MainTex, v_uv) * texture(_Detail, v_uv * 4.0); })");
     describe(BlendMode::Off);
     describe(BlendMode::Off);    // the same draw again: not replayed
     describe(BlendMode::Alpha);  // another draw state
+    // Into the window: replayed on the window, whose pixels stay as they are.
+    Graphics::Clear(nullptr, Color{0, 0, 1, 1});
+    std::vector<Color32> before, after;
+    int sw = 0, sh = 0;
+    ASSERT_TRUE(RenderDevice::ReadPixels(nullptr, before, sw, sh));
     RenderDevice::ScreenImage().BindAsTarget();
-    ShaderWarmup::Capture(*program);  // into the window: not replayed
+    program->Apply(*shader, &material, nullptr);
+    ASSERT_TRUE(mesh->Bind());
+    EXPECT_NE(ShaderWarmup::Capture(*program), 0u);
     ShaderWarmup::WaitIdle();
-    EXPECT_EQ(ShaderWarmup::Done(), 2);
+    EXPECT_EQ(ShaderWarmup::Done(), 3);
     EXPECT_EQ(ShaderWarmup::Failed(), 0);
+    ASSERT_TRUE(RenderDevice::ReadPixels(nullptr, after, sw, sh));
+    EXPECT_TRUE(before == after);
     testing::GLTestContext::StopShaderWarmup();
     EXPECT_FALSE(ShaderWarmup::Active());
 
