@@ -34,7 +34,7 @@ uint64_t DrawFullScreen(Texture* source, RenderImage* dst, Material* material, S
     GLState::ColorMask(true);
     prog->Apply(shader, material, source);
     GLState::BindVertexArray(RenderDevice::FullScreenVertexArray());
-    if (describe) return ShaderWarmup::Capture(*prog);
+    if (describe) return ShaderWarmup::Capture(*prog, true);
     glDrawArrays(GL_TRIANGLES, 0, 6);  // two triangles: software renderers draw a rectangle faster
     ++RenderDevice::Stats().drawCalls;
     return 0;

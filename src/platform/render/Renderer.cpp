@@ -283,6 +283,7 @@ void Renderer::DescribeDraws(const std::vector<RenderItem>& items, Visible* spli
     if (sky) DrawSky(true);
     DrawList(visible_.data(), split, true);
     DrawList(split, end, true);
+    ShaderWarmup::Go();
 }
 
 void Renderer::DescribeOrClaim(const ShaderProgram& program, uint64_t material, bool describe) {

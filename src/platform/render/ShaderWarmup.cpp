@@ -53,16 +53,18 @@ struct Replay {
     std::shared_ptr<const std::string> vertex, fragment;
     State state;
     uint64_t ticket = 0;
+    bool last = false;  // closes the frame
 };
 
 struct Worker {
     std::mutex mutex;
     std::condition_variable wake, idle;
-    std::vector<Replay> pending;            // the last handed over is replayed first
+    std::vector<Replay> pending;            // replayed from the back, those closing a frame first
     std::map<std::string, uint64_t> seen;   // descriptions handed over and their tickets (draw thread only)
     std::thread thread;
     uint64_t tickets = 0, current = 0;      // tickets given out; the replay under way (0: none)
     bool running = false, stop = false, busy = false;
+    bool go = false;  // the draws described so far may be replayed
     int done = 0, failed = 0;
 };
 
@@ -369,10 +371,12 @@ void Loop(std::function<bool()> bind, std::function<void()> unbind) {
     Replayer replayer;
     std::unique_lock lock(w.mutex);
     for (;;) {
-        w.wake.wait(lock, [&] { return w.stop || !w.pending.empty(); });
+        w.wake.wait(lock, [&] { return w.stop || (w.go && !w.pending.empty()); });
         if (w.stop) break;
-        Replay r = std::move(w.pending.back());
-        w.pending.pop_back();
+        auto next = std::find_if(w.pending.rbegin(), w.pending.rend(), [](const Replay& p) { return p.last; });
+        auto at = next != w.pending.rend() ? std::prev(next.base()) : std::prev(w.pending.end());
+        Replay r = std::move(*at);
+        w.pending.erase(at);
         w.busy = true;
         w.current = r.ticket;
         lock.unlock();
@@ -397,6 +401,7 @@ void ShaderWarmup::Start(std::function<bool()> bind, std::function<void()> unbin
     Worker& w = W();
     if (w.running) return;
     w.stop = false;
+    w.go = false;
     w.done = w.failed = 0;
     w.seen.clear();
     w.running = true;
@@ -419,7 +424,7 @@ void ShaderWarmup::Stop() {
 
 bool ShaderWarmup::Active() { return W().running; }
 
-uint64_t ShaderWarmup::Capture(const ShaderProgram& program) {
+uint64_t ShaderWarmup::Capture(const ShaderProgram& program, bool last) {
     Worker& w = W();
     if (!w.running || !program.vertexSource() || !program.fragmentSource()) return 0;
     Replay r;
@@ -432,9 +437,20 @@ uint64_t ShaderWarmup::Capture(const ShaderProgram& program) {
     if (!fresh) return it->second;
     std::lock_guard lock(w.mutex);
     it->second = r.ticket = ++w.tickets;
+    r.last = last;
     w.pending.push_back(std::move(r));
-    w.wake.notify_one();
+    w.go = false;  // until the frame's description is complete
     return it->second;
+}
+
+void ShaderWarmup::Go() {
+    Worker& w = W();
+    if (!w.running) return;
+    {
+        std::lock_guard lock(w.mutex);
+        w.go = true;
+    }
+    w.wake.notify_one();
 }
 
 void ShaderWarmup::Claim(uint64_t ticket) {
@@ -467,6 +483,7 @@ int ShaderWarmup::Failed() {
 }
 
 void ShaderWarmup::WaitIdle() {
+    Go();
     Worker& w = W();
     std::unique_lock lock(w.mutex);
     w.idle.wait(lock, [&] { return !w.running || (w.pending.empty() && !w.busy); });

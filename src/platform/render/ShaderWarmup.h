@@ -10,9 +10,10 @@
 // the same formats and settings: its program built from the same sources, an image of the same formats
 // as the target, textures of the same formats, sizes (power of two or not) and filters, and a triangle
 // of three equal corners, which fills no pixel. When the draw thread then makes the real draw, the
-// driver finds the compiled code and only loads it. Draws described twice are replayed once; the most
-// recently described is replayed first, so a frame described in drawing order meets the draw thread in
-// the middle.
+// driver finds the compiled code and only loads it. Draws described twice are replayed once; the helper
+// takes the draws of a frame, described in drawing order, from its end (the draws closing the frame
+// first), so that it meets the draw thread in the middle, and a draw the draw thread reaches first is
+// left to it (`Claim`).
 //
 // Nothing here changes a picture: the helper's context shares nothing with the game's, draws into its
 // own images (a draw into the window is replayed on the window, which its triangle leaves untouched), and
@@ -40,9 +41,12 @@ public:
     // Describes the draw that `program` would make now with the bound state (program, vertex arrays,
     // target, textures on the program's units, blending, depth, culling) and hands it to the helper,
     // unless an equal description was handed over before. Returns the description's ticket (the same for
-    // equal descriptions), 0 when nothing was handed over (not active).
-    // Draw thread only.
-    static uint64_t Capture(const ShaderProgram& program);
+    // equal descriptions), 0 when nothing was handed over (not active). The helper starts on what it was
+    // handed at `Go`; `last` marks a draw that closes the frame (the helper takes those first). Draw
+    // thread only.
+    static uint64_t Capture(const ShaderProgram& program, bool last = false);
+    // Lets the helper start on the draws described since the last Go.
+    static void Go();
     // Called by the draw thread just before it makes a described draw: a replay not begun is dropped
     // (the draw compiles it anyway), one under way is waited for (the draw then only loads its code).
     static void Claim(uint64_t ticket);
