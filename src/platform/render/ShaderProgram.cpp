@@ -74,22 +74,34 @@ unsigned ShaderProgram::CompileAndLink(const std::string& vs, const std::string&
     return p;
 }
 
-int ShaderProgram::AssignSamplerUnits(unsigned p) {
+namespace {
+
+// Calls f(name, location, type, size) for each active uniform with a location, in GL's order; an array
+// by its name without "[0]".
+template <class F>
+void ForEachUniform(GLuint p, F&& f) {
     GLint count = 0;
     glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
-    int unit = 0;
     for (GLint i = 0; i < count; ++i) {
         char nameBuf[128];
         GLsizei len = 0;
         GLint size = 0;
         GLenum type = 0;
         glGetActiveUniform(p, GLuint(i), sizeof nameBuf, &len, &size, &type, nameBuf);
-        if (!IsSampler(type)) continue;
         std::string name(nameBuf, size_t(len));
-        if (auto b = name.find('['); b != std::string::npos) name.resize(b);
+        if (auto b = name.find('['); b != std::string::npos) name.resize(b);  // arrays: first element only
         GLint loc = glGetUniformLocation(p, name.c_str());
-        if (loc >= 0) glUniform1i(loc, unit++);
+        if (loc >= 0) f(name, loc, type, size);  // not: block members and the like
     }
+}
+
+}  // namespace
+
+int ShaderProgram::AssignSamplerUnits(unsigned p) {
+    int unit = 0;
+    ForEachUniform(p, [&](const std::string&, GLint loc, GLenum type, GLint) {
+        if (IsSampler(type)) glUniform1i(loc, unit++);
+    });
     return unit;
 }
 
@@ -104,26 +116,15 @@ std::unique_ptr<ShaderProgram> ShaderProgram::Build(const std::string& vs, const
     prog->vertexSource_ = std::make_shared<const std::string>(vs);
     prog->fragmentSource_ = std::make_shared<const std::string>(fs);
     GLState::UseProgram(p);
-    GLint count = 0;
-    glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
     int unit = 0;
-    for (GLint i = 0; i < count; ++i) {
-        char nameBuf[128];
-        GLsizei len = 0;
-        GLint size = 0;
-        GLenum type = 0;
-        glGetActiveUniform(p, GLuint(i), sizeof nameBuf, &len, &size, &type, nameBuf);
-        std::string name(nameBuf, size_t(len));
-        if (auto b = name.find('['); b != std::string::npos) name.resize(b);  // arrays: first element only
-        GLint loc = glGetUniformLocation(p, name.c_str());
-        if (loc < 0) continue;  // block members and the like
+    ForEachUniform(p, [&](const std::string& name, GLint loc, GLenum type, GLint size) {
         if (name == "u_Model") {
             prog->locModel_ = loc;
-            continue;
+            return;
         }
         if (name == "u_NormalMatrix") {
             prog->locNormal_ = loc;
-            continue;
+            return;
         }
         Uniform u{ShaderGlobals::Id(name), loc, type, -1, -1};
         if (IsSampler(type)) {
@@ -139,7 +140,7 @@ std::unique_ptr<ShaderProgram> ShaderProgram::Build(const std::string& vs, const
             u.count = std::max(1, int(size));
         }
         prog->uniforms_.push_back(u);
-    }
+    });
     prog->samplers_ = unit;
     return prog;
 }

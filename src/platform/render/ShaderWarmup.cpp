@@ -60,7 +60,7 @@ struct Worker {
     std::mutex mutex;
     std::condition_variable wake, idle;
     std::vector<Replay> pending;            // replayed from the back, those closing a frame first
-    std::map<std::string, uint64_t> seen;   // descriptions handed over and their tickets (draw thread only)
+    std::map<std::string, uint64_t> seen;   // descriptions handed over, and their tickets (draw thread only)
     std::thread thread;
     uint64_t tickets = 0, current = 0;      // tickets given out; the replay under way (0: none)
     bool running = false, stop = false, busy = false;
@@ -199,14 +199,14 @@ bool ReadState(const ShaderProgram& program, State& s) {
 
 // The helper's own GL objects, made once for each description and kept for the run.
 struct Replayer {
-    std::map<std::pair<const std::string*, const std::string*>, GLuint> programs;
+    std::map<std::pair<size_t, size_t>, GLuint> programs;  // by the hashes of their sources
     std::map<std::string, GLuint> framebuffers, textures;
     GLuint vao = 0, vbo = 0, ebo = 0;
 
     static std::string Bytes(const void* p, size_t n) { return std::string(static_cast<const char*>(p), n); }
 
     GLuint Program(const Replay& r) {
-        auto key = std::make_pair(r.vertex.get(), r.fragment.get());
+        auto key = std::make_pair(std::hash<std::string>()(*r.vertex), std::hash<std::string>()(*r.fragment));
         if (auto it = programs.find(key); it != programs.end()) return it->second;
         std::string log;
         GLuint p = ShaderProgram::CompileAndLink(*r.vertex, *r.fragment, log);
@@ -431,7 +431,10 @@ uint64_t ShaderWarmup::Capture(const ShaderProgram& program, bool last) {
     if (!ReadState(program, r.state)) return 0;
     r.vertex = program.vertexSource();
     r.fragment = program.fragmentSource();
-    std::string key = *r.vertex + '\0' + *r.fragment + '\0' +
+    // The sources by their hashes: an equal pair of hashes for other sources would only leave a draw
+    // to be compiled by the draw thread.
+    const size_t hashes[2] = {std::hash<std::string>()(*r.vertex), std::hash<std::string>()(*r.fragment)};
+    std::string key = std::string(reinterpret_cast<const char*>(hashes), sizeof hashes) +
                       std::string(reinterpret_cast<const char*>(&r.state), sizeof r.state);
     auto [it, fresh] = w.seen.emplace(std::move(key), 0);
     if (!fresh) return it->second;
