@@ -51,11 +51,14 @@ Shader& CopyShader() {
     return *copy;
 }
 
-// Image to single-sampled image of the same size: a framebuffer copy, cheaper than a draw on software
-// renderers. A stretch (the render-scaled image to the window) is the other way round there: the copy's
-// filtered path costs about a millisecond more at 1280x720 than the full-screen draw.
+// Image to single-sampled off-screen image of the same size: a framebuffer copy, cheaper than a draw on
+// software renderers. Into the window it is the other way round there, at any size: the window's buffer
+// takes the copy on a general path (about three times the draw's cost at 1280x720), while the full-screen
+// draw of one plain lookup runs on the renderer's fast rectangle path.
 bool IsFramebufferCopy(RenderImage* srcImage, RenderImage* destination) {
-    if (!srcImage || destination->antiAliasing() != 1 || !srcImage->Create() || !destination->Create()) return false;
+    if (!srcImage || destination->IsScreen() || destination->antiAliasing() != 1 || !srcImage->Create() ||
+        !destination->Create())
+        return false;
     destination->BindAsTarget();  // sets the viewport we copy into
     GLint vp[4];
     glGetIntegerv(GL_VIEWPORT, vp);
