@@ -262,19 +262,24 @@ void Renderer::Render(const RenderView& view, const Environment& env, const std:
 
 void Renderer::DescribeDraws(const std::vector<RenderItem>& items, Visible* split, const RenderImage* target,
                              bool sky) {
-    // Items out of view first: they go last to the helper, which takes the latest first.
-    std::set<std::pair<const ShaderProgram*, uint64_t>> inView;
-    for (const Visible& v : visible_)
-        if (v.program) inView.insert({v.program, v.item->material->serial()});
+    // Items out of view first: they go last to the helper, which takes the latest first. Looked through
+    // again only when the scene's number of items changes (a new scene, parts added or removed).
     unseen_.clear();
-    for (const RenderItem& it : items) {
-        if (!it.mesh || !it.material || it.mesh->vertexCount() == 0) continue;
-        Shader* shader = it.material->shader() ? it.material->shader().get() : Shader::Error().get();
-        ShaderProgram* program = shader->Program(it.material->keywordIds());
-        if (!program || inView.count({program, it.material->serial()}) ||
-            described_.count({program, it.material->serial(), target, shadowsOn_}))
-            continue;
-        unseen_.push_back({&it, shader, program, it.material->renderQueue(), 0});
+    if (items.size() != describedItems_ || target != describedTarget_) {
+        describedItems_ = items.size();
+        describedTarget_ = target;
+        std::set<std::pair<const ShaderProgram*, uint64_t>> inView;
+        for (const Visible& v : visible_)
+            if (v.program) inView.insert({v.program, v.item->material->serial()});
+        for (const RenderItem& it : items) {
+            if (!it.mesh || !it.material || it.mesh->vertexCount() == 0) continue;
+            Shader* shader = it.material->shader() ? it.material->shader().get() : Shader::Error().get();
+            ShaderProgram* program = shader->Program(it.material->keywordIds());
+            if (!program || inView.count({program, it.material->serial()}) ||
+                described_.count({program, it.material->serial(), target, shadowsOn_}))
+                continue;
+            unseen_.push_back({&it, shader, program, it.material->renderQueue(), 0});
+        }
     }
     claimable_ = false;
     DrawList(unseen_.data(), unseen_.data() + unseen_.size(), true);

@@ -79,6 +79,8 @@ private:
     std::map<DrawKey, uint64_t> described_;
     int unclaimed_ = 0;
     bool claimable_ = true;
+    size_t describedItems_ = 0;  // items and target when the items out of view were last described
+    const RenderImage* describedTarget_ = nullptr;
     // Describes the bound draw (`describe`) or, before making it, claims its description's replay.
     void DescribeOrClaim(const ShaderProgram& program, uint64_t material, bool describe);
     bool shadowsOn_ = false;
