@@ -1,10 +1,9 @@
-// See lit.vert. Per pixel: texture, grain, shadow, and with PIXEL_LIGHTING the highlight and reflection.
+// See lit.vert. Per pixel: texture, shadow, and with PIXEL_LIGHTING the highlight and reflection.
 #pragma keywords SHADOWS_ON PIXEL_LIGHTING
 #include "environment.glsl"
 
 uniform sampler2D _MainTex;
-uniform sampler2D u_DetailTex;  // tiling grain shared by every lit material
-uniform float _Noise;           // grain strength, 0 = none
+uniform vec4 _MainTexLevels;    // colour factor = texture x gain (x) + bias (y)
 #ifdef PIXEL_LIGHTING
 uniform float _Glossiness;
 uniform float _Specular;
@@ -19,15 +18,23 @@ in vec3 v_Shadow;
 #endif
 
 in vec2 v_UV;
-in vec2 v_DetailUV;
+#if defined(SHADOWS_ON) || defined(PIXEL_LIGHTING)
 in vec4 v_Diffuse;
 in vec3 v_Sunlit;
 in vec3 v_Spec;
 in vec4 v_Post;
+#else
+in vec4 v_Lit;
+in vec3 v_Post;
+#endif
 out vec4 fragColor;
 
 void main() {
     vec4 tex = texture(_MainTex, v_UV);
+    vec3 albedo = tex.rgb * _MainTexLevels.x + _MainTexLevels.y;
+#if !defined(SHADOWS_ON) && !defined(PIXEL_LIGHTING)
+    fragColor = vec4(albedo * v_Lit.rgb + v_Post, tex.a * v_Lit.a);
+#else
     float shadow = 1.0;
 #ifdef SHADOWS_ON
     // Faded out toward the edge of the shadow map (linear in the map, so exact per pixel).
@@ -35,8 +42,7 @@ void main() {
     float fade = 1.0 - smoothstep(0.4, 0.5, max(edge.x, edge.y));
     shadow = 1.0 - u_ShadowParams.x * fade * (1.0 - texture(u_ShadowMap, v_Shadow));
 #endif
-    vec3 lit = tex.rgb * (v_Diffuse.rgb + v_Sunlit * shadow);
-    if (_Noise > 0.0) lit *= 1.0 + _Noise * (texture(u_DetailTex, v_DetailUV).r * 2.0 - 1.0);
+    vec3 lit = albedo * (v_Diffuse.rgb + v_Sunlit * shadow);
 #ifdef PIXEL_LIGHTING
     vec3 n = normalize(v_Normal);
     vec3 v = normalize(u_CameraPos.xyz - v_WorldPos);
@@ -53,4 +59,5 @@ void main() {
     lit += v_Spec * shadow;
 #endif
     fragColor = vec4(lit * v_Post.a + v_Post.rgb, tex.a * v_Diffuse.a);
+#endif
 }

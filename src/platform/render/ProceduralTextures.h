@@ -1,5 +1,5 @@
 #pragma once
-// Textures the renderer makes itself instead of shipping: a tiling grain for lit surfaces ("_Noise"), the
+// Textures the renderer makes itself instead of shipping: a tiling grain for untextured lit surfaces, the
 // clouds of the sky, and the colour textures of the circuit's surfaces. Made once, then shared. The
 // surface textures multiply the vertex colour, so they stay near white on average (0.8 .. 1).
 #include <memory>

@@ -17,11 +17,15 @@
 #include "platform/render/RenderImage.h"
 #include "platform/render/Shader.h"
 #include "platform/render/ShaderProgram.h"
+#include "platform/render/ShaderWarmup.h"
 #include "platform/render/Texture2D.h"
 
 namespace chicane {
 
 namespace {
+
+// The sky dome's lower edge, radians below the horizon: the foot of the distant hills.
+constexpr float kSkyDomeLowest = -0.05f;
 
 struct Ids {
     int viewProj = Shader::PropertyToID("u_ViewProj");
@@ -121,7 +125,6 @@ void Renderer::SetCameraGlobals(const RenderView& view, const Environment& env, 
     Shader::SetGlobalVector(id.time, {t, t * 0.004f, 0, 0});
     Shader::SetGlobalVector(id.skyParams, {far * 0.9f, 0, 0, 0});
     // Set every frame: tests may reset the globals between frames.
-    Shader::SetGlobalTexture("u_DetailTex", ProceduralTextures::Grain());
     Shader::SetGlobalTexture("u_CloudTex", ProceduralTextures::Clouds());
 }
 
@@ -228,8 +231,11 @@ void Renderer::Render(const RenderView& view, const Environment& env, const std:
     if (!sky_) sky_ = Shader::Find("sky");
     bool sky = view.drawSky && sky_ && sky_->isSupported();
     if (sky) {
-        // Below the sky dome's lower edge the sky is the plain ground haze colour.
-        glClearColor(env.skyGround.r, env.skyGround.g, env.skyGround.b, 1.0f);
+        // Below the sky dome's lower edge: the dome's colour there (the haze between horizon and ground).
+        float t = std::clamp(-std::sin(kSkyDomeLowest) * 5.0f, 0.0f, 1.0f);
+        auto haze = [t](float horizon, float ground) { return horizon + (ground - horizon) * t; };
+        glClearColor(haze(env.skyHorizon.r, env.skyGround.r), haze(env.skyHorizon.g, env.skyGround.g),
+                     haze(env.skyHorizon.b, env.skyGround.b), 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
         glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1.0f);
@@ -237,16 +243,74 @@ void Renderer::Render(const RenderView& view, const Environment& env, const std:
     }
     glDisable(GL_SCISSOR_TEST);
 
-    DrawList(visible_.data(), visible_.data() + (split - visible_.begin()));
-    PassTimes::End(PassTimes::kOpaque);
+    if (ShaderWarmup::Active()) {
+        shadowsOn_ = shadows;
+        target_ = target;
+        DescribeDraws(items, visible_.data() + (split - visible_.begin()), target, sky);
+    }
+    // The sky first, as the background, with no depth test: a software renderer pays per pixel for the
+    // depth test of a sky drawn behind the scene (over the whole dome) more than for the sky pixels the
+    // scene then paints over.
     if (sky) DrawSky();
     PassTimes::End(PassTimes::kSky);
+    DrawList(visible_.data(), visible_.data() + (split - visible_.begin()));
+    PassTimes::End(PassTimes::kOpaque);
     DrawList(visible_.data() + (split - visible_.begin()), visible_.data() + visible_.size());
     PassTimes::End(PassTimes::kTransparent);
     GLState::BindVertexArray(0);
 }
 
-void Renderer::DrawList(Visible* begin, Visible* end) {
+void Renderer::DescribeDraws(const std::vector<RenderItem>& items, Visible* split, const RenderImage* target,
+                             bool sky) {
+    // Items out of view first: they go last to the helper, which takes the latest first. Looked through
+    // again only when the scene's number of items changes (a new scene, parts added or removed).
+    unseen_.clear();
+    if (items.size() != describedItems_ || target != describedTarget_) {
+        describedItems_ = items.size();
+        describedTarget_ = target;
+        std::set<std::pair<const ShaderProgram*, uint64_t>> inView;
+        for (const Visible& v : visible_)
+            if (v.program) inView.insert({v.program, v.item->material->serial()});
+        for (const RenderItem& it : items) {
+            if (!it.mesh || !it.material || it.mesh->vertexCount() == 0) continue;
+            Shader* shader = it.material->shader() ? it.material->shader().get() : Shader::Error().get();
+            ShaderProgram* program = shader->Program(it.material->keywordIds());
+            if (!program || inView.count({program, it.material->serial()}) ||
+                described_.count({program, it.material->serial(), target, shadowsOn_}))
+                continue;
+            unseen_.push_back({&it, shader, program, it.material->renderQueue(), 0});
+        }
+    }
+    claimable_ = false;
+    DrawList(unseen_.data(), unseen_.data() + unseen_.size(), true);
+    claimable_ = true;
+    Visible* end = visible_.data() + visible_.size();
+    if (sky) DrawSky(true);
+    DrawList(visible_.data(), split, true);
+    DrawList(split, end, true);
+    ShaderWarmup::Go();
+}
+
+void Renderer::DescribeOrClaim(const ShaderProgram& program, uint64_t material, bool describe) {
+    DrawKey key{&program, material, target_, shadowsOn_};
+    if (describe) {
+        auto [it, fresh] = described_.emplace(key, 0);
+        uint64_t ticket = fresh ? ShaderWarmup::Capture(program) : 0;
+        // Only draws of this frame are claimed (those out of view may never come).
+        if (ticket && claimable_) {
+            it->second = ticket;
+            ++unclaimed_;
+        }
+        return;
+    }
+    auto it = described_.find(key);
+    if (it == described_.end() || !it->second) return;
+    ShaderWarmup::Claim(it->second);
+    it->second = 0;
+    --unclaimed_;
+}
+
+void Renderer::DrawList(Visible* begin, Visible* end, bool describe) {
     ShaderProgram* lastProgram = nullptr;
     const Material* lastMaterial = nullptr;
     uint64_t lastVersion = 0;
@@ -255,6 +319,7 @@ void Renderer::DrawList(Visible* begin, Visible* end) {
     for (Visible* v = begin; v != end; ++v) {
         const RenderItem& it = *v->item;
         if (!v->program) continue;
+        if (describe && described_.count({v->program, it.material->serial(), target_, shadowsOn_})) continue;
         if (v->program != lastProgram || it.material != lastMaterial || it.material->version() != lastVersion) {
             GLState::Apply(v->shader->renderState());
             v->program->Apply(*v->shader, it.material, nullptr);
@@ -268,6 +333,8 @@ void Renderer::DrawList(Visible* begin, Visible* end) {
         }
         Mesh::Range r = it.mesh->SubMeshRange(it.submesh);
         if (r.count == 0) continue;
+        if (describe || unclaimed_) DescribeOrClaim(*v->program, it.material->serial(), describe);
+        if (describe) continue;
         v->program->SetTransform(it.localToWorld, NormalMatrix(it.localToWorld));
         glDrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(uintptr_t(r.first) * sizeof(uint32_t)));
@@ -280,22 +347,27 @@ void Renderer::DrawList(Visible* begin, Visible* end) {
     }
 }
 
-void Renderer::DrawSky() {
+void Renderer::DrawSky(bool describe) {
     if (!sun_) sun_ = Shader::Find("sun");
     if (!dome_) {
-        // Unit directions; the vertex stage scales them to the dome's radius around the camera.
-        // Only down to a little below the horizon: further down the gradient has reached the ground
-        // colour, which the clear gives for free (geometry covers most of it anyway).
+        // Unit directions; the vertex stage scales them to the dome's radius around the camera. Rings from
+        // the zenith to a little below the horizon, where the distant hills stand; below them the clear
+        // colour goes on with the dome's lowest colour (the ground and its fog cover that part anyway).
         MeshBuilder b;
-        b.AddSphere({}, 1.0f, 64);
+        const int around = 64, rings = 16;
+        auto dir = [](float elevation, float azimuth) {
+            return Vector3{std::cos(elevation) * std::cos(azimuth), std::sin(elevation),
+                           std::cos(elevation) * std::sin(azimuth)};
+        };
+        for (int r = 1; r <= rings + 1; ++r) {
+            float top = 0.5f * kPi * float(rings - r + 1) / float(rings);
+            float bottom = r > rings ? kSkyDomeLowest : 0.5f * kPi * float(rings - r) / float(rings);
+            for (int i = 0; i < around; ++i) {
+                float a0 = 2 * kPi * float(i) / around, a1 = 2 * kPi * float(i + 1) / around;
+                b.AddQuad(dir(bottom, a0), dir(bottom, a1), dir(top, a1), dir(top, a0), -dir(0.5f * (top + bottom), a0));
+            }
+        }
         dome_ = b.Build("sky dome");
-        std::vector<uint32_t> kept;
-        const auto& all = dome_->GetTriangles(0);
-        const auto& v = dome_->vertices();
-        for (size_t t = 0; t + 2 < all.size(); t += 3)
-            if (std::max({v[all[t]].y, v[all[t + 1]].y, v[all[t + 2]].y}) > -0.25f)
-                kept.insert(kept.end(), {all[t], all[t + 1], all[t + 2]});
-        dome_->SetTriangles(std::move(kept), 0);
         dome_->Append(*SkyLine::Build(), Matrix4::Identity(), 0);
         b.Clear();
         b.AddQuad({-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}, -Vector3::Forward());
@@ -303,22 +375,29 @@ void Renderer::DrawSky() {
     }
     RenderState s;
     s.cull = CullMode::Off;
-    s.depthWrite = false;  // depth test on: the sky fills only what geometry left empty
+    s.depthWrite = false;
+    s.depthTest = false;
     if (sky_)
         if (ShaderProgram* p = sky_->Program({}); p && dome_->Bind()) {
             GLState::Apply(s);
             p->Apply(*sky_, nullptr, nullptr);
             Mesh::Range r = dome_->SubMeshRange(0);
-            glDrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT, nullptr);
-            ++RenderDevice::Stats().drawCalls;
+            if (describe || unclaimed_) DescribeOrClaim(*p, 0, describe);
+            if (!describe) {
+                glDrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT, nullptr);
+                ++RenderDevice::Stats().drawCalls;
+            }
         }
     if (sun_)
         if (ShaderProgram* p = sun_->Program({}); p && sunQuad_->Bind()) {
             GLState::Apply(sun_->renderState());
             p->Apply(*sun_, nullptr, nullptr);
             Mesh::Range r = sunQuad_->SubMeshRange(0);
-            glDrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT, nullptr);
-            ++RenderDevice::Stats().drawCalls;
+            if (describe || unclaimed_) DescribeOrClaim(*p, 0, describe);
+            if (!describe) {
+                glDrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT, nullptr);
+                ++RenderDevice::Stats().drawCalls;
+            }
         }
 }
 

@@ -131,6 +131,49 @@ std::string Preprocess(const std::string& text, const std::string& file, int dep
     return out;
 }
 
+// The code of a GLSL text: comments, `#line` markers, indentation and empty lines left out, one line per
+// line of code.
+std::string CodeOnly(const std::string& text) {
+    std::string out, line;
+    bool inBlock = false;
+    auto flush = [&] {
+        size_t a = line.find_first_not_of(" \t\r"), b = line.find_last_not_of(" \t\r");
+        if (a != std::string::npos) {
+            std::string_view code(line.data() + a, b - a + 1);
+            if (!code.starts_with("#line")) {
+                out += code;
+                out += '\n';
+            }
+        }
+        line.clear();
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i], next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (inBlock) {
+            if (c == '*' && next == '/') inBlock = false, ++i;
+            else if (c == '\n') flush();
+            continue;
+        }
+        if (c == '/' && next == '*') {
+            inBlock = true, ++i;
+            line += ' ';
+            continue;
+        }
+        if (c == '/' && next == '/') {
+            while (i < text.size() && text[i] != '\n') ++i;
+            flush();
+            continue;
+        }
+        if (c == '\n') {
+            flush();
+            continue;
+        }
+        line += c;
+    }
+    flush();
+    return out;
+}
+
 std::vector<int> UniformNames(const std::string& body) {
     static const std::regex re(R"(\buniform\s+(?:(?:lowp|mediump|highp)\s+)?\w+\s+(\w+))");
     std::vector<int> ids;
@@ -290,10 +333,10 @@ ShaderProgram* Shader::Program(const std::vector<int>& localKeywords) {
     for (auto& c : programs_)
         if (c.mask == mask) return c.program ? c.program.get() : (isError_ ? nullptr : ErrorProgram());
 
-    std::unique_ptr<ShaderProgram> prog;
+    std::shared_ptr<ShaderProgram> prog;
     if (loaded_) {
         std::string log;
-        prog = ShaderProgram::Build(Variant(vertexBody_, mask), Variant(fragmentBody_, mask), log);
+        prog = SharedProgram(Variant(vertexBody_, mask), Variant(fragmentBody_, mask), log);
         if (!prog) {
             std::string variant;
             for (size_t i = 0; i < keywordNames_.size(); ++i)
@@ -307,6 +350,23 @@ ShaderProgram* Shader::Program(const std::vector<int>& localKeywords) {
     programs_.push_back({mask, std::move(prog)});
     if (raw || isError_) return raw;
     return ErrorProgram();
+}
+
+std::shared_ptr<ShaderProgram> Shader::SharedProgram(const std::string& vertex, const std::string& fragment,
+                                                     std::string& log) {
+    // Programs by their text without comments, line markers, indentation or empty lines; an entry goes
+    // when the last shader holding its program does, or when the context is replaced.
+    static auto* programs = new std::map<std::string, std::weak_ptr<ShaderProgram>>;
+    std::string key = CodeOnly(vertex) + '\0' + CodeOnly(fragment);
+    auto it = programs->find(key);
+    if (it != programs->end()) {
+        if (auto p = it->second.lock(); p && p->generation() == RenderDevice::Generation()) return p;
+    }
+    std::shared_ptr<ShaderProgram> p = ShaderProgram::Build(vertex, fragment, log);
+    if (!p) return nullptr;
+    for (auto e = programs->begin(); e != programs->end();) e = e->second.expired() ? programs->erase(e) : std::next(e);
+    (*programs)[std::move(key)] = p;
+    return p;
 }
 
 ShaderProgram* Shader::ErrorProgram() {

@@ -88,6 +88,11 @@ private:
     Shader() = default;
     bool Parse(const std::string& vertexText, const std::string& fragmentText, const std::string& source);
     std::string Variant(const std::string& body, uint32_t mask) const;
+    // The program of that vertex and fragment text: shared by every shader whose text is the same once
+    // comments and line markers are left out (a shader that only includes another's files is that
+    // shader), so a renderer that compiles per program and draw state compiles it once.
+    static std::shared_ptr<ShaderProgram> SharedProgram(const std::string& vertex, const std::string& fragment,
+                                                        std::string& log);
     static ShaderProgram* ErrorProgram();
 
     std::string name_;
@@ -107,7 +112,7 @@ private:
     bool isError_ = false;
     struct Compiled {
         uint32_t mask;
-        std::unique_ptr<ShaderProgram> program;  // null when the variant failed
+        std::shared_ptr<ShaderProgram> program;  // null when the variant failed
     };
     std::vector<Compiled> programs_;
     uint64_t generation_ = 0;
