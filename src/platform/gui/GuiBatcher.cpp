@@ -101,7 +101,15 @@ void GuiBatcher::AddCommand(const ImDrawList& list, uint32_t base, const ImDrawC
     // triangles in their first order (a counting sort).
     const size_t groups = size_t(layers) * 2;
     groupStart_.assign(groups + 1, 0);
-    for (const Tri& t : tris_) ++groupStart_[size_t(t.layer) * 2 + (t.solid ? 0 : 1) + 1];
+    groupArea_.assign(groups, 0.0f);
+    for (const Tri& t : tris_) {
+        const size_t g = size_t(t.layer) * 2 + (t.solid ? 0 : 1);
+        ++groupStart_[g + 1];
+        if (t.solid) {
+            const ImVec2 &a = v[t.i0 - first].pos, &b = v[t.i1 - first].pos, &c = v[t.i2 - first].pos;
+            groupArea_[g] += 0.5f * std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
+        }
+    }
     for (size_t g = 0; g < groups; ++g) groupStart_[g + 1] += groupStart_[g];
     const size_t start = indices_.size();
     indices_.resize(start + tris_.size() * 3);
@@ -114,7 +122,9 @@ void GuiBatcher::AddCommand(const ImDrawList& list, uint32_t base, const ImDrawC
     }
     for (size_t g = 0; g < groups; ++g) {
         if (groupStart_[g + 1] == groupStart_[g]) continue;
-        const bool solid = g % 2 == 0;
+        // A small solid run costs more as a draw of its own than sampling the white texel would: it joins
+        // the textured runs around it (the atlas's white texel gives the same colour).
+        const bool solid = g % 2 == 0 && groupArea_[g] >= kMinSolidPixels;
         Emit(solid, cmd.TextureId, clip, start + size_t(groupStart_[g]) * 3);
         batches_.back().indexCount += (groupStart_[g + 1] - groupStart_[g]) * 3;
     }

@@ -10,6 +10,7 @@
 //   textured triangles are regrouped into layers so that each layer draws its solid run, then its
 //   textured run; a triangle moves only past triangles it cannot overlap (their bounding boxes share no
 //   cell of a coarse screen grid), so the picture stays the same.
+// - A solid run too small to pay for a draw and a change of shader of its own is drawn textured.
 // - Neighbouring runs that need the same state (shader, texture, clip rectangle) become one draw.
 #include <imgui.h>
 
@@ -41,6 +42,8 @@ public:
     static constexpr int kCell = 16;
     // Fans of at least this many triangles are cut into bands (smaller ones cost little either way).
     static constexpr size_t kMinFan = 3;
+    // Solid runs covering fewer pixels than this are drawn with the textured runs around them.
+    static constexpr float kMinSolidPixels = 4096;
 
 private:
     struct Tri {
@@ -65,6 +68,7 @@ private:
     uint32_t stampNow_ = 0;
     int gridW_ = 0, gridH_ = 0;
     std::vector<uint32_t> corners_;
+    std::vector<float> groupArea_;  // per group: pixels its solid triangles cover
     std::vector<uint32_t> groupStart_, groupFill_;  // per group: first triangle, next to write
 };
 
