@@ -201,7 +201,7 @@ void GuiContext::ClosePass() {
         if (layouts.size() > 1) Log::Warning("GUI: GUILayout::BeginArea without EndArea in this GUI pass");
         MoveFocus();
         ImGui::End();
-        double tq = Time::realtimeSinceStartup(); ImGui::Render(); if (getenv("XSPLITT")) fprintf(stderr, "XRENDER %.3f\n", (Time::realtimeSinceStartup() - tq) * 1000);
+        ImGui::Render();
         wantsText_ = ImGui::GetIO().WantTextInput;
         if (glReady_ && RenderDevice::IsAvailable() && RenderDevice::Generation() == glGeneration_)
             DrawWithGL();
@@ -674,10 +674,8 @@ GuiDrawRecord& GuiContext::Record(GuiDrawKind kind, const ImRect& bb, std::strin
 // ============================================================================================ GL drawing
 
 void GuiContext::DrawWithGL() {
-    double tr0 = Time::realtimeSinceStartup();
     ImDrawData* data = ImGui::GetDrawData();
     if (!data || data->CmdListsCount == 0) return;
-    (void)tr0;
     // Our textures travel through the draw data as pointers; the GL backend wants GL names. Binding each
     // one also performs its pending upload.
     glActiveTexture(GL_TEXTURE0);
@@ -691,14 +689,9 @@ void GuiContext::DrawWithGL() {
             cmd.TextureId = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(name));
         }
     }
-    double t0 = Time::realtimeSinceStartup();
-    if (getenv("XSPLITT")) glFinish();
-    double t1 = Time::realtimeSinceStartup();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     const ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
     gl_.Render(*data, fonts.TexID, fonts.TexUvWhitePixel);
-    double t2 = Time::realtimeSinceStartup();
-    if (getenv("XSPLITT")) { glFinish(); double t3 = Time::realtimeSinceStartup(); fprintf(stderr, "XIN resolve+finish %.3f render-cpu %.3f finish %.3f\n", (t1-t0)*1000, (t2-t1)*1000, (t3-t2)*1000); }
     GLState::Reset();  // the backend changed GL state behind the renderer's cache
 }
 

@@ -6,10 +6,6 @@
 #include "platform/engine/Log.h"
 #include "platform/gui/GuiContext.h"
 #include "platform/render/PassTimes.h"
-#include "platform/engine/Time.h"
-#include "platform/render/GLApi.h"
-#include <cstdio>
-#include <cstdlib>
 
 namespace chicane {
 
@@ -37,12 +33,9 @@ bool GuiSystem::wantsTextInput() const { return ctx_->wantsTextInput(); }
 void GuiSystem::ReleaseGpu() { ctx_->ReleaseGpu(); }
 
 void GuiSystem::FrameBegin() { ctx_->MarkFreshInput(); }
-static double gB = 0;
-void GuiSystem::GuiBegin() { ctx_->OpenPass(); if (PassTimes::timing()) gB = Time::realtimeSinceStartup(); }
+void GuiSystem::GuiBegin() { ctx_->OpenPass(); }
 void GuiSystem::GuiEnd() {
-    double t0 = Time::realtimeSinceStartup();
     ctx_->ClosePass();
-    if (PassTimes::timing() && getenv("XSPLITT")) { glFinish(); double t1 = Time::realtimeSinceStartup(); fprintf(stderr, "XSPLITT ongui %.3f close %.3f\n", (t0 - gB) * 1000, (t1 - t0) * 1000); }
     PassTimes::End(PassTimes::kGui);
 }
 
