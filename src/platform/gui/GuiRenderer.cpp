@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/Log.h"
+#include "platform/render/ShaderProgram.h"
 
 namespace chicane {
 namespace {
@@ -45,48 +46,10 @@ void main() {
 }
 )";
 
-unsigned Compile(GLenum kind, const std::string& source, std::string& log) {
-    unsigned s = glCreateShader(kind);
-    const char* text = source.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[1024] = {};
-        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        log = buf;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 unsigned Link(bool gles, bool textured, std::string& log) {
     std::string head = gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
     if (textured) head += "#define TEXTURED\n";
-    unsigned vs = Compile(GL_VERTEX_SHADER, head + kVertex, log);
-    unsigned fs = vs ? Compile(GL_FRAGMENT_SHADER, head + kFragment, log) : 0;
-    if (!fs) {
-        if (vs) glDeleteShader(vs);
-        return 0;
-    }
-    unsigned p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char buf[1024] = {};
-        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
-        log = buf;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
+    return ShaderProgram::CompileAndLink(head + kVertex, head + kFragment, log);
 }
 
 }  // namespace
