@@ -77,19 +77,15 @@ bool RenderDevice::Initialize(std::string* error) {
 
     glGenVertexArrays(1, &s.emptyVao);
 
-    // White reads white however it is filtered, so it is made like the game's mipmapped textures (power-of-
-    // two sides, mipmaps, Texture's default bilinear filter, repeating): a software renderer compiles a
-    // program once for every kind of texture bound, and a material without a texture then shares the
-    // compiled code of one with a texture.
-    const uint8_t whitePixels[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    // One texel, read unfiltered: the texture of every material that has none, so on a software renderer
+    // each of their pixels costs one plain read (a mipmapped, filtered texture there costs a level choice
+    // and four reads for every pixel).
+    const uint8_t whitePixel[4] = {255, 255, 255, 255};
     glGenTextures(1, &s.white);
     glBindTexture(GL_TEXTURE_2D, s.white);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixels);
-    glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     const float farDepth = 1.0f;
     glGenTextures(1, &s.neutralShadow);
