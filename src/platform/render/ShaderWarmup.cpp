@@ -2,6 +2,23 @@
 
 #include "platform/render/ShaderWarmup.h"
 
+#ifdef __EMSCRIPTEN__
+// A browser's WebGL compiles when a program is linked, not per draw, and has neither a second context
+// on the page's canvas nor the GL queries the description needs: never started there.
+namespace chicane {
+void ShaderWarmup::Start(std::function<bool()>, std::function<void()>) {}
+void ShaderWarmup::Stop() {}
+bool ShaderWarmup::Active() { return false; }
+uint64_t ShaderWarmup::Capture(const ShaderProgram&, bool) { return 0; }
+void ShaderWarmup::Go() {}
+void ShaderWarmup::Claim(uint64_t) {}
+bool ShaderWarmup::Busy() { return false; }
+int ShaderWarmup::Done() { return 0; }
+int ShaderWarmup::Failed() { return 0; }
+void ShaderWarmup::WaitIdle() {}
+}  // namespace chicane
+#else
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -493,3 +510,5 @@ void ShaderWarmup::WaitIdle() {
 }
 
 }  // namespace chicane
+
+#endif  // __EMSCRIPTEN__

@@ -31,7 +31,8 @@ class ShaderProgram;
 class ShaderWarmup {
 public:
     // Starts the helper thread. `bind` makes the helper's context current on the calling thread (it is
-    // called on the helper thread; false stops the helper), `unbind` releases it before the thread ends.
+    // called on the helper thread; when it returns false every replay fails at once), `unbind` releases
+    // it before the thread ends.
     static void Start(std::function<bool()> bind, std::function<void()> unbind);
     // Drops the replays not begun, waits for the one under way and ends the thread (before the contexts
     // go).
