@@ -124,26 +124,26 @@ void CarModel::Show(bool far) {
     if (far == farShown_) return;
     farShown_ = far;
     // Near: the detailed parts, each with its own materials. Far: the one baked mesh in their place.
-    if (MeshRenderer* r = RendererOn(gameObject(), "Body")) r->SetEnabled(!far);
-    if (MeshRenderer* r = RendererOn(gameObject(), "Cabin")) r->SetEnabled(!far);
-    for (CarWheel* w : gameObject()->GetComponentsInChildren<CarWheel>(true))
-        if (auto* mr = w->GetComponent<MeshRenderer>()) mr->SetEnabled(!far);
-    if (farRenderer_) farRenderer_->SetEnabled(far);
+    for (const Ref<MeshRenderer>& part : parts_)
+        if (MeshRenderer* r = part.get()) r->SetEnabled(!far);
+    if (MeshRenderer* r = farRenderer_.get()) r->SetEnabled(far);
 }
 
 uint64_t CarModel::PartsVersion() {
-    // Every material change bumps its version, so a sum over the parts tells a repaint.
+    // Every material change bumps its version, so a sum over the parts tells a repaint. The brake lights
+    // change every frame the brake moves, and the far look draws them with their own material: they are
+    // not baked, so they do not count.
     uint64_t v = 1;
-    for (MeshRenderer* r : gameObject()->GetComponentsInChildren<MeshRenderer>(true)) {
-        if (r == farRenderer_) continue;
-        for (const auto& m : r->sharedMaterials)
-            if (m) v += m->version() + m->serial() * 7919;
-    }
+    for (const Ref<MeshRenderer>& part : parts_)
+        if (MeshRenderer* r = part.get())
+            for (const auto& m : r->sharedMaterials)
+                if (m && m->name != "BrakeLight") v += m->version() + m->serial() * 7919;
     return v;
 }
 
 void CarModel::BakeFar() {
-    if (!farRenderer_ || !far_.body) return;
+    MeshRenderer* farRenderer = farRenderer_.get();
+    if (!farRenderer || !far_.body) return;
     const uint64_t version = PartsVersion();
     if (version == bakedVersion_ && farMesh_) return;
     bakedVersion_ = version;
@@ -218,9 +218,9 @@ void CarModel::BakeFar() {
     farMesh_->SetTriangles(std::move(plain), 0);
     farMesh_->SetTriangles(std::move(brake), 1);
     farMesh_->RecalculateBounds();
-    farRenderer_->mesh = farMesh_;
-    if (farRenderer_->sharedMaterials.size() < 2) farRenderer_->sharedMaterials.resize(2);
-    farRenderer_->sharedMaterials[1] = brakeMaterial;
+    farRenderer->mesh = farMesh_;
+    if (farRenderer->sharedMaterials.size() < 2) farRenderer->sharedMaterials.resize(2);
+    farRenderer->sharedMaterials[1] = brakeMaterial;
 }
 
 void CarModel::LateUpdate() {
@@ -435,21 +435,23 @@ CarModel::Look CarModel::Make(const VehicleSpec& spec, bool fine) const {
 void CarModel::Build(const VehicleSpec& spec) {
     fine_ = Make(spec, true);
     far_ = Make(spec, false);
-    if (MeshRenderer* r = RendererOn(gameObject(), "Body")) r->mesh = fine_.body;
-    if (MeshRenderer* r = RendererOn(gameObject(), "Cabin")) r->mesh = fine_.cabin;
+    parts_.clear();
+    if (MeshRenderer* r = RendererOn(gameObject(), "Body")) r->mesh = fine_.body, parts_.emplace_back(r);
+    if (MeshRenderer* r = RendererOn(gameObject(), "Cabin")) r->mesh = fine_.cabin, parts_.emplace_back(r);
     for (CarWheel* w : gameObject()->GetComponentsInChildren<CarWheel>(true))
-        if (auto* mr = w->GetComponent<MeshRenderer>()) mr->mesh = fine_.wheel;
+        if (auto* mr = w->GetComponent<MeshRenderer>()) mr->mesh = fine_.wheel, parts_.emplace_back(mr);
     // The far look's renderer: one plain lit material with the colours in the vertices (a repaint of
     // the car's paint does not reach it: it is baked again instead), and the body's brake lights.
     if (SceneObject* far = CreateObject("Far", &transform())) {
-        farRenderer_ = far->AddComponent<MeshRenderer>();
+        MeshRenderer* farRenderer = far->AddComponent<MeshRenderer>();
+        farRenderer_ = farRenderer;
         auto plain = std::make_shared<Material>(Shader::Find("lit"));
         plain->name = "Far";
         plain->SetFloat("_Glossiness", 0.6f);
         plain->SetFloat("_Specular", 0.4f);
         plain->SetFloat("_Reflect", 0.15f);
-        farRenderer_->sharedMaterials = {plain, nullptr};
-        farRenderer_->SetEnabled(false);
+        farRenderer->sharedMaterials = {plain, nullptr};
+        farRenderer->SetEnabled(false);
         BakeFar();
     }
     farShown_ = false;

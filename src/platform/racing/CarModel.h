@@ -10,9 +10,11 @@
 //   child "Cabin": 0 paint (roof), 1 glass
 //   each CarWheel: 0 tyre, 1 rim
 #include <memory>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
 
 namespace chicane {
 
@@ -60,7 +62,8 @@ private:
 
     Look fine_, far_;
     bool farShown_ = false;
-    MeshRenderer* farRenderer_ = nullptr;
+    Ref<MeshRenderer> farRenderer_;
+    std::vector<Ref<MeshRenderer>> parts_;  // body, cabin and wheels: what the far look stands in for
     std::shared_ptr<Mesh> farMesh_;
     uint64_t bakedVersion_ = 0;
 };
