@@ -151,6 +151,9 @@ bool GuiContext::EnsureFrame() {
                 glFontsStale_ = false;
             }
             ImGui_ImplOpenGL3_NewFrame();
+            // The atlas's pixels live on in the font texture; the CPU copies (about 5 MB) are baked again
+            // from the fonts should the texture ever be made anew.
+            if (io.Fonts->TexID && io.Fonts->TexPixelsAlpha8) io.Fonts->ClearTexData();
         }
     }
 
