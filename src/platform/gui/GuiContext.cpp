@@ -120,7 +120,10 @@ bool GuiContext::EnsureFrame() {
     if (!im_) CreateLibraryContext();  // on first use, so engines that never draw a control pay nothing
     ImGui::SetCurrentContext(im_);
     ImGuiIO& io = ImGui::GetIO();
-    if (!wanted_.empty()) BuildFonts();
+    // The atlas keeps neither its pixels nor the font files once the font texture holds them (below):
+    // it is baked again whenever new sizes are wanted or a font texture has to be made anew.
+    const bool textureToMake = !glReady_ || glFontsStale_ || glGeneration_ != RenderDevice::Generation();
+    if (!wanted_.empty() || (io.Fonts->ConfigData.empty() && textureToMake)) BuildFonts();
 
     if (RenderDevice::IsAvailable() && !glFailed_) {
         if (glReady_ && glGeneration_ != RenderDevice::Generation()) {
@@ -151,8 +154,7 @@ bool GuiContext::EnsureFrame() {
                 glFontsStale_ = false;
             }
             ImGui_ImplOpenGL3_NewFrame();
-            // The atlas's pixels live on in the font texture; the CPU copies (about 5 MB) are baked again
-            // from the fonts should the texture ever be made anew.
+            // The atlas's pixels live on in the font texture: its CPU copies (about 5 MB) go.
             if (io.Fonts->TexID && io.Fonts->TexPixelsAlpha8) io.Fonts->ClearTexData();
         }
     }
@@ -420,6 +422,8 @@ void GuiContext::BuildFonts() {
         baked_[0].font = io.Fonts->AddFontDefault(&cfg);
         io.Fonts->Build();
     }
+    // The atlas's copy of each font file (one per size) is needed only for baking.
+    io.Fonts->ClearInputData();
     io.FontDefault = baked_.front().font;
     if (glReady_) {
         if (RenderDevice::IsAvailable() && RenderDevice::Generation() == glGeneration_) {
