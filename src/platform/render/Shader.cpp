@@ -290,10 +290,10 @@ ShaderProgram* Shader::Program(const std::vector<int>& localKeywords) {
     for (auto& c : programs_)
         if (c.mask == mask) return c.program ? c.program.get() : (isError_ ? nullptr : ErrorProgram());
 
-    std::unique_ptr<ShaderProgram> prog;
+    std::shared_ptr<ShaderProgram> prog;
     if (loaded_) {
-        std::string log;
-        prog = ShaderProgram::Build(Variant(vertexBody_, mask), Variant(fragmentBody_, mask), log);
+        std::string log, vertex = Variant(vertexBody_, mask), fragment = Variant(fragmentBody_, mask);
+        prog = SharedProgram(vertex, fragment, log);
         if (!prog) {
             std::string variant;
             for (size_t i = 0; i < keywordNames_.size(); ++i)
@@ -307,6 +307,40 @@ ShaderProgram* Shader::Program(const std::vector<int>& localKeywords) {
     programs_.push_back({mask, std::move(prog)});
     if (raw || isError_) return raw;
     return ErrorProgram();
+}
+
+namespace {
+
+// The code without its comment lines: shaders that differ only in the comment at their top compile alike.
+std::string CodeOf(const std::string& source) {
+    std::string code;
+    code.reserve(source.size());
+    size_t at = 0;
+    while (at < source.size()) {
+        size_t end = source.find('\n', at);
+        if (end == std::string::npos) end = source.size();
+        size_t first = source.find_first_not_of(" \t", at);
+        if (first >= end || source.compare(first, 2, "//") != 0) code.append(source, at, end - at);
+        code += '\n';
+        at = end + 1;
+    }
+    return code;
+}
+
+}  // namespace
+
+std::shared_ptr<ShaderProgram> Shader::SharedProgram(const std::string& vertex, const std::string& fragment,
+                                                     std::string& log) {
+    // Keyed by the context too: a program of a gone context is never handed out in a new one.
+    static std::map<std::string, std::weak_ptr<ShaderProgram>> built;
+    std::string key = std::to_string(RenderDevice::Generation()) + '\0' + CodeOf(vertex) + '\0' + CodeOf(fragment);
+    if (auto it = built.find(key); it != built.end())
+        if (auto p = it->second.lock()) return p;
+    std::shared_ptr<ShaderProgram> p = ShaderProgram::Build(vertex, fragment, log);
+    if (!p) return nullptr;
+    std::erase_if(built, [](const auto& e) { return e.second.expired(); });
+    built[key] = p;
+    return p;
 }
 
 ShaderProgram* Shader::ErrorProgram() {

@@ -89,6 +89,9 @@ private:
     bool Parse(const std::string& vertexText, const std::string& fragmentText, const std::string& source);
     std::string Variant(const std::string& body, uint32_t mask) const;
     static ShaderProgram* ErrorProgram();
+    // The program of that code: one already built for another shader, else built now (null on failure).
+    static std::shared_ptr<ShaderProgram> SharedProgram(const std::string& vertex, const std::string& fragment,
+                                                        std::string& log);
 
     std::string name_;
     std::string sourceLabel_;  // file names for messages
@@ -107,7 +110,10 @@ private:
     bool isError_ = false;
     struct Compiled {
         uint32_t mask;
-        std::unique_ptr<ShaderProgram> program;  // null when the variant failed
+        // Null when the variant failed. Shared with every shader whose variant has the same code (the
+        // car shaders are the lit surface under names of their own): the driver keeps each program's
+        // compiled code and its intermediate forms, near a megabyte each on a software renderer.
+        std::shared_ptr<ShaderProgram> program;
     };
     std::vector<Compiled> programs_;
     uint64_t generation_ = 0;
