@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#include <immintrin.h>
+#define CHICANE_WIDE_KERNELS 1
+#endif
 
 #include "platform/render/Material.h"
 #include "platform/render/PixelKernels.h"
@@ -121,9 +125,42 @@ inline void Mix4(const uint32_t* s, uint32_t* d, __m128i aLo, __m128i aHi) {
 }
 #endif
 
+#if defined(CHICANE_WIDE_KERNELS)
+// Processors with 512-bit vectors and byte permutes run the two widest loops sixteen or eight pixels at a
+// time (asked once; other processors take the loops below).
+bool HasWide() {
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vbmi");
+    return has;
+}
+
+// MixRun eight pixels at a time, each channel in a 16-bit lane: the same sums as Mix4, bit for bit.
+__attribute__((target("avx512f,avx512bw"))) int MixRunWide(const uint32_t* __restrict s, uint32_t* __restrict d,
+                                                             int n, uint32_t a) {
+    const __m512i av = _mm512_set1_epi16(short(a)), inv = _mm512_set1_epi16(short(255 - a));
+    const __m512i half = _mm512_set1_epi16(128);
+    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m512i sv =
+            _mm512_cvtepu8_epi16(_mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x)), opaque));
+        const __m512i dv = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x)));
+        __m512i ts = _mm512_add_epi16(_mm512_mullo_epi16(sv, av), half);
+        __m512i td = _mm512_add_epi16(_mm512_mullo_epi16(dv, inv), half);
+        ts = _mm512_srli_epi16(_mm512_add_epi16(ts, _mm512_srli_epi16(ts, 8)), 8);
+        td = _mm512_srli_epi16(_mm512_add_epi16(td, _mm512_srli_epi16(td, 8)), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm512_mask_cvtusepi16_epi8(_mm256_setzero_si256(), ~__mmask32(0), _mm512_add_epi16(ts, td)));
+    }
+    return x;
+}
+#endif
+
 // Mix over a run of pixels at one weight byte (most of the picture lies beyond the outer radius).
 void MixRun(const uint32_t* __restrict s, uint32_t* __restrict d, int n, uint32_t a) {
     int x = 0;
+#if defined(CHICANE_WIDE_KERNELS)
+    if (HasWide()) x = MixRunWide(s, d, n, a);
+#endif
 #if defined(__SSE2__)
     const __m128i av = _mm_set1_epi16(short(a));
     for (; x + 4 <= n; x += 4) Mix4(s + x, d + x, av, av);
@@ -212,8 +249,10 @@ bool RampAccepts(const PixelPass& p) {
     return ramp && !ramp->GetPixels32().empty() && Finite(p.material->GetVector("_RampOffset"));
 }
 
-// The channel tables of the pass, made by RampPrepare for the rows to share.
+// The channel tables of the pass, made by RampPrepare for the rows to share: each entry in its channel's
+// place, and the same as plain bytes for the vector form.
 uint32_t rampRed[256], rampGreen[256], rampBlue[256];
+alignas(64) uint8_t rampBytes[3][256];  // blue, green, red
 
 void RampPrepare(const PixelPass& p) {
     std::shared_ptr<Texture2D> ramp = Ramp(p);
@@ -229,13 +268,53 @@ void RampPrepare(const PixelPass& p) {
         rampRed[v] = uint32_t(at(0).r) << 16;
         rampGreen[v] = uint32_t(at(1).g) << 8;
         rampBlue[v] = uint32_t(at(2).b);
+        rampBytes[0][v] = at(2).b;
+        rampBytes[1][v] = at(1).g;
+        rampBytes[2][v] = at(0).r;
     }
 }
 
+#if defined(CHICANE_WIDE_KERNELS)
+// Sixteen pixels at a time where the processor has byte permutes over 128-byte tables: each 256-entry
+// channel table is two of them, chosen by the value's top bit; alpha passes. The same bytes as the loop.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t RampVbmi(const uint32_t* __restrict s,
+                                                                          uint32_t* __restrict d, size_t begin,
+                                                                          size_t end) {
+    // Quarters of each table: entries 0-63, 64-127, 128-191, 192-255.
+    __m512i q0[3], q1[3], q2[3], q3[3];
+    for (int c = 0; c < 3; ++c) {
+        q0[c] = _mm512_load_si512(rampBytes[c]);
+        q1[c] = _mm512_load_si512(rampBytes[c] + 64);
+        q2[c] = _mm512_load_si512(rampBytes[c] + 128);
+        q3[c] = _mm512_load_si512(rampBytes[c] + 192);
+    }
+    // Byte lanes of each channel in the pixels' order (blue, green, red, alpha).
+    const __mmask64 blue = 0x1111111111111111ull, green = blue << 1, red = blue << 2;
+    size_t i = begin;
+    for (; i + 16 <= end; i += 16) {
+        const __m512i v = _mm512_loadu_si512(s + i);
+        const __mmask64 top = _mm512_movepi8_mask(v);  // values of 128 and more
+        __m512i out = v;
+        const __mmask64 lanes[3] = {blue, green, red};
+        for (int c = 0; c < 3; ++c) {
+            const __m512i a = _mm512_permutex2var_epi8(q0[c], v, q1[c]);  // by the value's low 7 bits
+            const __m512i b = _mm512_permutex2var_epi8(q2[c], v, q3[c]);
+            out = _mm512_mask_mov_epi8(out, lanes[c], _mm512_mask_mov_epi8(a, top, b));
+        }
+        _mm512_storeu_si512(d + i, out);
+    }
+    return i;
+}
+#endif
+
 void RampRun(const PixelPass& p, int firstRow, int endRow) {
-    const size_t begin = size_t(firstRow) * size_t(p.width), end = size_t(endRow) * size_t(p.width);
+    size_t begin = size_t(firstRow) * size_t(p.width);
+    const size_t end = size_t(endRow) * size_t(p.width);
     const uint32_t* __restrict s = p.source;
     uint32_t* __restrict d = p.destination;
+#if defined(CHICANE_WIDE_KERNELS)
+    if (HasWide()) begin = RampVbmi(s, d, begin, end);
+#endif
     for (size_t i = begin; i < end; ++i) {
         const uint32_t c = s[i];
         d[i] =

@@ -4,15 +4,18 @@
 #include <array>
 #include <cmath>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Registry.h"
 #include "platform/physics/vehicle/VehicleSpec.h"
 #include "platform/racing/CarBody.h"
 #include "platform/racing/CarWheel.h"
 #include "platform/racing/ContactShadow.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Shader.h"
 
 namespace chicane {
 
@@ -117,18 +120,112 @@ MeshRenderer* RendererOn(SceneObject* car, const char* child) {
 }  // namespace
 
 void CarModel::Show(bool far) {
+    if (far) BakeFar();
     if (far == farShown_) return;
     farShown_ = far;
-    const Look& l = far ? far_ : fine_;
-    if (MeshRenderer* r = RendererOn(gameObject(), "Body")) r->mesh = l.body;
-    if (MeshRenderer* r = RendererOn(gameObject(), "Cabin")) r->mesh = l.cabin;
+    // Near: the detailed parts, each with its own materials. Far: the one baked mesh in their place.
+    if (MeshRenderer* r = RendererOn(gameObject(), "Body")) r->SetEnabled(!far);
+    if (MeshRenderer* r = RendererOn(gameObject(), "Cabin")) r->SetEnabled(!far);
     for (CarWheel* w : gameObject()->GetComponentsInChildren<CarWheel>(true))
-        if (auto* mr = w->GetComponent<MeshRenderer>()) mr->mesh = l.wheel;
+        if (auto* mr = w->GetComponent<MeshRenderer>()) mr->SetEnabled(!far);
+    if (farRenderer_) farRenderer_->SetEnabled(far);
+}
+
+uint64_t CarModel::PartsVersion() {
+    // Every material change bumps its version, so a sum over the parts tells a repaint.
+    uint64_t v = 1;
+    for (MeshRenderer* r : gameObject()->GetComponentsInChildren<MeshRenderer>(true)) {
+        if (r == farRenderer_) continue;
+        for (const auto& m : r->sharedMaterials)
+            if (m) v += m->version() + m->serial() * 7919;
+    }
+    return v;
+}
+
+void CarModel::BakeFar() {
+    if (!farRenderer_ || !far_.body) return;
+    const uint64_t version = PartsVersion();
+    if (version == bakedVersion_ && farMesh_) return;
+    bakedVersion_ = version;
+
+    struct Part {
+        MeshRenderer* renderer;
+        Mesh* mesh;
+        Matrix4 toCar;
+    };
+    std::vector<Part> parts;
+    const Transform& root = transform();
+    const Matrix4 fromWorld = root.localToWorldMatrix().Inverse();
+    if (MeshRenderer* r = RendererOn(gameObject(), "Body"))
+        parts.push_back({r, far_.body.get(), fromWorld * r->transform().localToWorldMatrix()});
+    if (MeshRenderer* r = RendererOn(gameObject(), "Cabin"))
+        parts.push_back({r, far_.cabin.get(), fromWorld * r->transform().localToWorldMatrix()});
+    // Wheels at rest: upright and unsteered where they stand now.
+    for (CarWheel* w : gameObject()->GetComponentsInChildren<CarWheel>(true))
+        if (auto* mr = w->GetComponent<MeshRenderer>())
+            parts.push_back({mr, far_.wheel.get(),
+                             Matrix4::TRS(root.InverseTransformPoint(w->transform().position()), Quaternion::Identity(),
+                                          {1, 1, 1})});
+
+    std::vector<Vector3> positions, normals;
+    std::vector<Vector2> uvs;
+    std::vector<Color32> colors;
+    std::vector<uint32_t> plain, brake;
+    std::shared_ptr<Material> brakeMaterial;
+    for (const Part& part : parts) {
+        if (!part.mesh) continue;
+        const Mesh& m = *part.mesh;
+        const auto& materials = part.renderer->materials();
+        const auto base = uint32_t(positions.size());
+        for (size_t i = 0; i < m.vertices().size(); ++i) {
+            positions.push_back(part.toCar.MultiplyPoint(m.vertices()[i]));
+            Vector3 n = i < m.normals().size() ? part.toCar.MultiplyVector(m.normals()[i]) : Vector3::Up();
+            normals.push_back(n.SqrLength() > 0 ? n.Normalized() : Vector3::Up());
+            uvs.push_back(i < m.uv().size() ? m.uv()[i] : Vector2{});
+            colors.push_back(i < m.colors().size() ? m.colors()[i] : Color32{});
+        }
+        // Each submesh's vertices take its material's colour (lights also their glow); a vertex two
+        // submeshes share keeps the first one's.
+        std::vector<bool> tinted(m.vertices().size(), false);
+        for (int sub = 0; sub < std::min(m.subMeshCount(), int(materials.size())); ++sub) {
+            const std::shared_ptr<Material>& mat = materials[size_t(sub)];
+            if (!mat) continue;
+            const std::vector<uint32_t>& tris = m.GetTriangles(sub);
+            const bool isBrake = mat->name == "BrakeLight";
+            if (isBrake && !brakeMaterial) brakeMaterial = mat;
+            Color tint = mat->color();
+            if (mat->HasProperty("_EmissionColor")) {
+                const Color glow = mat->GetColor("_EmissionColor");
+                tint = {tint.r + glow.r, tint.g + glow.g, tint.b + glow.b, 1};
+            }
+            for (uint32_t index : tris) {
+                if (index >= tinted.size()) continue;
+                (isBrake ? brake : plain).push_back(base + index);
+                if (isBrake || tinted[index]) continue;
+                tinted[index] = true;
+                Color c = colors[base + index].ToColor();
+                colors[base + index] = Color32::FromColor({c.r * tint.r, c.g * tint.g, c.b * tint.b, 1});
+            }
+        }
+    }
+    if (!farMesh_) farMesh_ = std::make_shared<Mesh>();
+    farMesh_->name = gameObject()->name + " (far)";
+    farMesh_->SetVertices(std::move(positions));
+    farMesh_->SetNormals(std::move(normals));
+    farMesh_->SetUVs(std::move(uvs));
+    farMesh_->SetColors(std::move(colors));
+    farMesh_->SetSubMeshCount(2);
+    farMesh_->SetTriangles(std::move(plain), 0);
+    farMesh_->SetTriangles(std::move(brake), 1);
+    farMesh_->RecalculateBounds();
+    farRenderer_->mesh = farMesh_;
+    if (farRenderer_->sharedMaterials.size() < 2) farRenderer_->sharedMaterials.resize(2);
+    farRenderer_->sharedMaterials[1] = brakeMaterial;
 }
 
 void CarModel::LateUpdate() {
-    // Cars away from the camera are drawn with the plainer meshes: their details would cover a few
-    // pixels, and every triangle costs a software renderer.
+    // Cars away from the camera are drawn as one plain mesh: their details would cover a few pixels,
+    // and every draw and triangle costs a software renderer.
     Camera* cam = Camera::main();
     if (!cam || !fine_.body) return;
     float d = Distance(cam->transform().position(), transform().position());
@@ -338,8 +435,24 @@ CarModel::Look CarModel::Make(const VehicleSpec& spec, bool fine) const {
 void CarModel::Build(const VehicleSpec& spec) {
     fine_ = Make(spec, true);
     far_ = Make(spec, false);
-    farShown_ = true;
-    Show(false);
+    if (MeshRenderer* r = RendererOn(gameObject(), "Body")) r->mesh = fine_.body;
+    if (MeshRenderer* r = RendererOn(gameObject(), "Cabin")) r->mesh = fine_.cabin;
+    for (CarWheel* w : gameObject()->GetComponentsInChildren<CarWheel>(true))
+        if (auto* mr = w->GetComponent<MeshRenderer>()) mr->mesh = fine_.wheel;
+    // The far look's renderer: one plain lit material with the colours in the vertices (a repaint of
+    // the car's paint does not reach it: it is baked again instead), and the body's brake lights.
+    if (SceneObject* far = CreateObject("Far", &transform())) {
+        farRenderer_ = far->AddComponent<MeshRenderer>();
+        auto plain = std::make_shared<Material>(Shader::Find("lit"));
+        plain->name = "Far";
+        plain->SetFloat("_Glossiness", 0.6f);
+        plain->SetFloat("_Specular", 0.4f);
+        plain->SetFloat("_Reflect", 0.15f);
+        farRenderer_->sharedMaterials = {plain, nullptr};
+        farRenderer_->SetEnabled(false);
+        BakeFar();
+    }
+    farShown_ = false;
     float track = 0;
     for (const Vector3& w : spec.wheelPositions) track = std::max(track, std::fabs(w.x));
     const float half = std::min(spec.size.x * 0.5f, track + 0.03f);

@@ -17,6 +17,7 @@
 namespace chicane {
 
 class Mesh;
+class MeshRenderer;
 struct VehicleSpec;
 
 class CarModel : public Component {
@@ -37,7 +38,9 @@ public:
     int stripes = 0;              // livery stripes in the trim colour: 0 none, 1 twin over the top, 2 along the sides
     bool scoop = false;           // an air scoop on the bonnet
 
-    float farDistance = 20.0f;    // m from the camera beyond which the plainer meshes are drawn
+    // m from the camera beyond which the car is drawn as one plain mesh: body, cabin and wheels at rest
+    // with their colours baked in, in one draw (and one for the brake lights).
+    float farDistance = 20.0f;
 
     void Awake() override;
     void LateUpdate() override;
@@ -50,9 +53,16 @@ private:
     Look Make(const VehicleSpec& spec, bool fine) const;
     void Build(const VehicleSpec& spec);
     void Show(bool far);
+    // Bakes the far look into the far renderer's mesh from the parts' meshes and colours, when those
+    // colours changed since the last bake (a livery painted after the car was made).
+    void BakeFar();
+    uint64_t PartsVersion();
 
     Look fine_, far_;
     bool farShown_ = false;
+    MeshRenderer* farRenderer_ = nullptr;
+    std::shared_ptr<Mesh> farMesh_;
+    uint64_t bakedVersion_ = 0;
 };
 
 }  // namespace chicane

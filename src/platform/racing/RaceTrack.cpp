@@ -57,6 +57,13 @@ void SetGrain(Material& m, float strength, float cells) {
     m.SetVector("_MainTexLevels", {2.0f * strength, 1.0f - strength, 0, 0});
 }
 
+// Kinds drawn alike (one material, both casting shadows or neither) share a name here.
+std::string LookOf(const std::string& kind) {
+    if (kind == "barrier" || kind == "building" || kind == "stand") return "structure";
+    if (kind == "line" || kind == "kerb") return "marking";
+    return kind;
+}
+
 // The look of each kind of track geometry (the vertex colours carry the colour itself; the textures
 // multiply it).
 std::shared_ptr<Material> TrackMaterial(const std::string& kind) {
@@ -90,7 +97,7 @@ std::shared_ptr<Material> TrackMaterial(const std::string& kind) {
     } else if (kind == "foliage") {
         SetGrain(*m, 0.25f, 12.0f);
         m->SetFloat("_Specular", 0.05f);
-    } else if (kind == "barrier" || kind == "building" || kind == "stand" || kind == "prop" || kind == "fence") {
+    } else if (LookOf(kind) == "structure" || kind == "fence") {
         m->SetFloat("_Specular", 0.1f);
     }
     return m;
@@ -159,34 +166,46 @@ void RaceTrack::BuildMeshes() {
     mesh->SetNormals(data.normals);
     mesh->SetUVs(data.uvs);
     mesh->SetColors(std::move(colors));
-    mesh->SetSubMeshCount(static_cast<int>(data.subMeshes.size()));
-    // The flat ground (road, lines, kerbs, grass) takes shadows but casts none worth drawing: leaving it out
-    // of the shadow pass saves filling the whole shadow map with ground every frame. Each cell therefore
-    // has two renderers over the same mesh, one for what stands up (casts) and one for the ground.
-    std::vector<std::shared_ptr<Material>> standing, flat;
+    // Kinds that look the same share one submesh, so each cell draws them at once: every draw costs a
+    // software renderer as much as thousands of pixels.
+    std::vector<std::string> groups;  // the first kind of each submesh
+    std::vector<std::vector<uint32_t>> groupIndices;
     // Optional scenery (trees, rocks) at the quality level's density.
     density_ = std::clamp(QualitySettings::Current().sceneryDensity, 0.0f, 1.0f);
     detail_ = QualitySettings::Current().tracksideDetail;
     for (size_t i = 0; i < data.subMeshes.size(); ++i) {
         const MeshData::SubMesh& sub = data.subMeshes[i];
-        if (!detail_ && IsTracksideDetail(sub.material)) {
-            mesh->SetTriangles({}, static_cast<int>(i));
-        } else if (sub.rank.empty() || density_ >= 1.0f) {
-            mesh->SetTriangles(sub.indices, static_cast<int>(i));
+        const std::string& kind = sub.material;
+        const std::string look = LookOf(kind);
+        auto at = std::find_if(groups.begin(), groups.end(), [&](const std::string& g) { return LookOf(g) == look; });
+        if (at == groups.end()) {
+            groups.push_back(kind);
+            groupIndices.emplace_back();
+            at = groups.end() - 1;
+        }
+        std::vector<uint32_t>& kept = groupIndices[size_t(at - groups.begin())];
+        if (!detail_ && IsTracksideDetail(kind)) continue;
+        if (sub.rank.empty() || density_ >= 1.0f) {
+            kept.insert(kept.end(), sub.indices.begin(), sub.indices.end());
         } else {
-            std::vector<uint32_t> kept;
-            kept.reserve(sub.indices.size());
             for (size_t t = 0; t + 2 < sub.indices.size(); t += 3)
                 if (t / 3 >= sub.rank.size() || sub.rank[t / 3] < density_)
                     kept.insert(kept.end(), sub.indices.begin() + long(t), sub.indices.begin() + long(t) + 3);
-            mesh->SetTriangles(std::move(kept), static_cast<int>(i));
         }
-        const std::string& kind = data.subMeshes[i].material;
+    }
+    mesh->SetSubMeshCount(static_cast<int>(groups.size()));
+    for (size_t i = 0; i < groups.size(); ++i) mesh->SetTriangles(std::move(groupIndices[i]), static_cast<int>(i));
+    // The flat ground (road, lines, kerbs, grass) takes shadows but casts none worth drawing: leaving it out
+    // of the shadow pass saves filling the whole shadow map with ground every frame. Each cell therefore
+    // has two renderers over the same mesh, one for what stands up (casts) and one for the ground.
+    std::vector<std::shared_ptr<Material>> standing, flat;
+    for (const std::string& kind : groups) {
         // Fences, tyre walls and spectators are thin or flat against what stands behind them: their
         // shadows would cost a pass over many triangles for little to see.
         bool ground = kind == "road" || kind == "line" || kind == "kerb" || kind == "grass" || kind == "ground" ||
                       kind == "gravel" || kind == "water" || kind == "fence" || kind == "crowd";
         auto m = TrackMaterial(kind);
+        m->name = LookOf(kind);
         standing.push_back(ground ? nullptr : m);
         flat.push_back(ground ? m : nullptr);
     }
@@ -198,10 +217,10 @@ void RaceTrack::BuildMeshes() {
     // so that it costs a few draws a frame rather than one in every cell the camera sees. The same mesh
     // is cut twice (first without the land, then with the land alone), so that no second copy of the
     // whole circuit is ever held.
-    std::vector<std::vector<uint32_t>> landIndices(data.subMeshes.size());
+    std::vector<std::vector<uint32_t>> landIndices(groups.size());
     bool hasLand = false;
-    for (size_t i = 0; i < data.subMeshes.size(); ++i) {
-        if (data.subMeshes[i].material != "ground") continue;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        if (groups[i] != "ground") continue;
         landIndices[i] = mesh->GetTriangles(static_cast<int>(i));
         hasLand = hasLand || !landIndices[i].empty();
         mesh->SetTriangles({}, static_cast<int>(i));
@@ -211,7 +230,7 @@ void RaceTrack::BuildMeshes() {
     std::vector<std::shared_ptr<Mesh>> landCells;
     if (hasLand) {
         mesh->name = model_->Name() + " land";
-        for (size_t i = 0; i < data.subMeshes.size(); ++i)
+        for (size_t i = 0; i < groups.size(); ++i)
             mesh->SetTriangles(std::move(landIndices[i]), static_cast<int>(i));
         landCells = mesh->SplitIntoCells(kLandCellSize);
     }

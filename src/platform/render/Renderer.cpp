@@ -23,6 +23,9 @@ namespace chicane {
 
 namespace {
 
+// The sky dome's lower edge, radians below the horizon: the foot of the distant hills.
+constexpr float kSkyDomeLowest = -0.05f;
+
 struct Ids {
     int viewProj = Shader::PropertyToID("u_ViewProj");
     int invViewProj = Shader::PropertyToID("u_InvViewProj");
@@ -227,8 +230,11 @@ void Renderer::Render(const RenderView& view, const Environment& env, const std:
     if (!sky_) sky_ = Shader::Find("sky");
     bool sky = view.drawSky && sky_ && sky_->isSupported();
     if (sky) {
-        // Below the sky dome's lower edge the sky is the plain ground haze colour.
-        glClearColor(env.skyGround.r, env.skyGround.g, env.skyGround.b, 1.0f);
+        // Below the sky dome's lower edge: the dome's colour there (the haze between horizon and ground).
+        float t = std::clamp(-std::sin(kSkyDomeLowest) * 5.0f, 0.0f, 1.0f);
+        auto haze = [t](float horizon, float ground) { return horizon + (ground - horizon) * t; };
+        glClearColor(haze(env.skyHorizon.r, env.skyGround.r), haze(env.skyHorizon.g, env.skyGround.g),
+                     haze(env.skyHorizon.b, env.skyGround.b), 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
         glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1.0f);
@@ -285,19 +291,24 @@ void Renderer::DrawList(Visible* begin, Visible* end) {
 void Renderer::DrawSky() {
     if (!sun_) sun_ = Shader::Find("sun");
     if (!dome_) {
-        // Unit directions; the vertex stage scales them to the dome's radius around the camera.
-        // Only down to a little below the horizon: further down the gradient has reached the ground
-        // colour, which the clear gives for free (geometry covers most of it anyway).
+        // Unit directions; the vertex stage scales them to the dome's radius around the camera. Rings from
+        // the zenith to a little below the horizon, where the distant hills stand; below them the clear
+        // colour goes on with the dome's lowest colour (the ground and its fog cover that part anyway).
         MeshBuilder b;
-        b.AddSphere({}, 1.0f, 64);
+        const int around = 64, rings = 16;
+        auto dir = [](float elevation, float azimuth) {
+            return Vector3{std::cos(elevation) * std::cos(azimuth), std::sin(elevation),
+                           std::cos(elevation) * std::sin(azimuth)};
+        };
+        for (int r = 1; r <= rings + 1; ++r) {
+            float top = 0.5f * kPi * float(rings - r + 1) / float(rings);
+            float bottom = r > rings ? kSkyDomeLowest : 0.5f * kPi * float(rings - r) / float(rings);
+            for (int i = 0; i < around; ++i) {
+                float a0 = 2 * kPi * float(i) / around, a1 = 2 * kPi * float(i + 1) / around;
+                b.AddQuad(dir(bottom, a0), dir(bottom, a1), dir(top, a1), dir(top, a0), -dir(0.5f * (top + bottom), a0));
+            }
+        }
         dome_ = b.Build("sky dome");
-        std::vector<uint32_t> kept;
-        const auto& all = dome_->GetTriangles(0);
-        const auto& v = dome_->vertices();
-        for (size_t t = 0; t + 2 < all.size(); t += 3)
-            if (std::max({v[all[t]].y, v[all[t + 1]].y, v[all[t + 2]].y}) > -0.25f)
-                kept.insert(kept.end(), {all[t], all[t + 1], all[t + 2]});
-        dome_->SetTriangles(std::move(kept), 0);
         dome_->Append(*SkyLine::Build(), Matrix4::Identity(), 0);
         b.Clear();
         b.AddQuad({-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}, -Vector3::Forward());

@@ -64,6 +64,14 @@ TEST(ShippedCars, EveryCarIsAWholeCarAndTheSixDiffer) {
         for (MeshRenderer* r : car->GetComponentsInChildren<MeshRenderer>()) {
             if (r->GetComponent<ParticleEffect>()) continue;  // smoke, dust, sparks: drawn as they come
             ASSERT_TRUE(r->mesh) << r->gameObject()->name << " has no mesh";
+            if (r->gameObject()->name == "Far") {
+                // The far look: the whole car in one plain submesh, and the body's own brake lights.
+                EXPECT_GT(r->mesh->GetTriangles(0).size(), 300u);
+                EXPECT_FALSE(r->mesh->GetTriangles(1).empty());
+                ASSERT_EQ(r->sharedMaterials.size(), 2u);
+                EXPECT_TRUE(r->sharedMaterials[1] && r->sharedMaterials[1]->name == "BrakeLight");
+                continue;
+            }
             EXPECT_GT(r->mesh->triangleCount(), 10);
             for (auto& m : r->sharedMaterials)
                 shaders.insert(m && m->shader() ? m->shader()->name() : "(none)");

@@ -32,12 +32,12 @@ Drawn Count() {
             if (!m) continue;
             size_t tris = r->mesh->GetTriangles(i).size() / 3;
             if (m->name == "foliage") d.foliage += tris;
-            if (m->name == "building") d.building += tris;
+            if (m->name == "structure") d.building += tris;  // barriers, buildings, stands
             if (m->name == "road") {
                 d.road += tris;
                 d.roadCastsShadows |= r->castShadows;
             }
-            if (m->name == "barrier") d.barrierCastsShadows |= r->castShadows;
+            if (m->name == "structure") d.barrierCastsShadows |= r->castShadows;
         }
     }
     return d;
