@@ -311,7 +311,9 @@ ShaderProgram* Shader::Program(const std::vector<int>& localKeywords) {
 
 namespace {
 
-// The code without its comment lines: shaders that differ only in the comment at their top compile alike.
+// The code without blank lines, comment lines and line directives (which only number the lines of the
+// compiler's messages): a shader that is another one included under a name of its own, with a comment
+// of its own on top, compiles alike.
 std::string CodeOf(const std::string& source) {
     std::string code;
     code.reserve(source.size());
@@ -319,9 +321,11 @@ std::string CodeOf(const std::string& source) {
     while (at < source.size()) {
         size_t end = source.find('\n', at);
         if (end == std::string::npos) end = source.size();
-        size_t first = source.find_first_not_of(" \t", at);
-        if (first >= end || source.compare(first, 2, "//") != 0) code.append(source, at, end - at);
-        code += '\n';
+        size_t first = source.find_first_not_of(" \t\r", at);
+        if (first < end && source.compare(first, 2, "//") != 0 && source.compare(first, 5, "#line") != 0) {
+            code.append(source, at, end - at);
+            code += '\n';
+        }
         at = end + 1;
     }
     return code;
