@@ -133,6 +133,7 @@ bool GuiContext::EnsureFrame() {
             io.BackendRendererUserData = nullptr;
             io.BackendRendererName = nullptr;
             io.Fonts->SetTexID(nullptr);
+            fontTexture_ = 0;
             snapshots_.clear();
             glReady_ = false;
         }
@@ -149,11 +150,13 @@ bool GuiContext::EnsureFrame() {
         }
         if (glReady_) {
             if (glFontsStale_) {
-                ImGui_ImplOpenGL3_DestroyFontsTexture();
-                ImGui_ImplOpenGL3_CreateFontsTexture();
+                MakeFontTexture();
                 glFontsStale_ = false;
             }
-            ImGui_ImplOpenGL3_NewFrame();
+            ImGui_ImplOpenGL3_NewFrame();  // makes the library's own font texture along with its first objects
+#ifndef __EMSCRIPTEN__
+            if (!fontTexture_) MakeFontTexture();
+#endif
             // The atlas's pixels live on in the font texture: its CPU copies (about 5 MB) go.
             if (io.Fonts->TexID && io.Fonts->TexPixelsAlpha8) io.Fonts->ClearTexData();
         }
@@ -427,8 +430,7 @@ void GuiContext::BuildFonts() {
     io.FontDefault = baked_.front().font;
     if (glReady_) {
         if (RenderDevice::IsAvailable() && RenderDevice::Generation() == glGeneration_) {
-            ImGui_ImplOpenGL3_DestroyFontsTexture();
-            ImGui_ImplOpenGL3_CreateFontsTexture();
+            MakeFontTexture();
         } else {
             glFontsStale_ = true;
         }
@@ -682,12 +684,57 @@ void GuiContext::ReleaseGpu() {
         io.BackendRendererName = nullptr;
     } else {
         // Our context is current (or none is, and the calls go nowhere).
+        DeleteFontTexture();
         ImGui_ImplOpenGL3_Shutdown();
     }
+    fontTexture_ = 0;
     io.Fonts->SetTexID(nullptr);
     snapshots_.clear();
     glReady_ = false;
     if (previous && previous != im_) ImGui::SetCurrentContext(previous);
+}
+
+// The library's backend uploads the atlas as four bytes a pixel, white with the coverage as alpha. The
+// same texture is made here from the atlas's one byte a pixel, the texture's swizzle giving the shader the
+// white and the alpha: a quarter of the memory (3 MB less at the sizes a race bakes), and no four-byte
+// copy made on the way. WebGL has no swizzle; there the backend's texture stays.
+void GuiContext::MakeFontTexture() {
+    DeleteFontTexture();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+#ifdef __EMSCRIPTEN__
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+#else
+    ImGuiIO& io = ImGui::GetIO();
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
+    GLint last = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &last);
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, GLuint(last));
+    fontTexture_ = tex;
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(intptr_t(tex)));
+#endif
+}
+
+void GuiContext::DeleteFontTexture() {
+    if (fontTexture_ && RenderDevice::IsAvailable() && RenderDevice::Generation() == glGeneration_) {
+        GLuint tex = fontTexture_;
+        glDeleteTextures(1, &tex);
+    }
+    fontTexture_ = 0;
 }
 
 }  // namespace chicane

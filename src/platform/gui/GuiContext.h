@@ -173,6 +173,11 @@ private:
 
     bool glReady_ = false, glFailed_ = false, glFontsStale_ = false;
     uint64_t glGeneration_ = 0;
+    // The font texture from the atlas's one byte of coverage per pixel (see MakeFontTexture); 0 while the
+    // drawing library's own four-byte one is in use.
+    unsigned fontTexture_ = 0;
+    void MakeFontTexture();
+    void DeleteFontTexture();
 };
 
 }  // namespace chicane
