@@ -47,10 +47,12 @@ void Graphics::Blit(Texture* source, RenderImage* destination) {
         Log::Error("Graphics::Blit: the screen cannot be a source");
         return;
     }
-    // Image to single-sampled image of the same size: a framebuffer copy, cheaper than a draw on software
-    // renderers. A stretch (the render-scaled image to the window) is the other way round there: the
-    // copy's filtered path costs about a millisecond more at 1280x720 than the full-screen draw.
-    if (srcImage && destination->antiAliasing() == 1 && srcImage->Create() && destination->Create()) {
+    // Image to single-sampled off-screen image of the same size: a framebuffer copy, cheaper than a draw
+    // on software renderers. Into the window it is the other way round there, at any size: the window's
+    // buffer takes the copy on a general path (about three times the draw's cost at 1280x720), while the
+    // full-screen draw of one plain lookup runs on the renderer's fast rectangle path.
+    if (srcImage && !destination->IsScreen() && destination->antiAliasing() == 1 && srcImage->Create() &&
+        destination->Create()) {
         destination->BindAsTarget();  // sets the viewport we copy into
         GLint vp[4];
         glGetIntegerv(GL_VIEWPORT, vp);
