@@ -4,11 +4,13 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/render/ShaderWarmup.h"
 
 namespace chicane {
 
@@ -62,6 +64,7 @@ bool Window::Open(const WindowOptions& o, std::string* error) {
     std::string why;
     if (!RenderDevice::Initialize(&why)) return fail(why);
     SetVsync(o.vsync);
+    StartShaderWarmup();
     RefreshSize();
     input_.Open();
     focused_ = true;
@@ -70,8 +73,30 @@ bool Window::Open(const WindowOptions& o, std::string* error) {
     return true;
 }
 
+void Window::StartShaderWarmup() {
+    // Only software renderers compile at draw time on the drawing thread; a cache switched off would
+    // make the helper's work useless.
+    const char* noCache = std::getenv("MESA_SHADER_CACHE_DISABLE");
+    if (!RenderDevice::IsSoftware() || (noCache && std::strcmp(noCache, "false") && std::strcmp(noCache, "0"))) return;
+    // Not shared with the game's context: the helper draws only into its own images.
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    warmupContext_ = SDL_GL_CreateContext(window_);
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    if (!warmupContext_) return;
+    SDL_Window* window = window_;
+    auto context = static_cast<SDL_GLContext>(warmupContext_);
+    ShaderWarmup::Start([window, context] { return SDL_GL_MakeCurrent(window, context) == 0; },
+                        [window] { SDL_GL_MakeCurrent(window, nullptr); });
+}
+
 void Window::Close() {
     input_.Close();
+    ShaderWarmup::Stop();
+    if (warmupContext_) {
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(warmupContext_));
+        warmupContext_ = nullptr;
+        if (context_) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    }
     if (context_) {
         RenderDevice::Shutdown();
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));

@@ -68,10 +68,12 @@ public:
     void* glContext() const { return context_; }
 
 private:
+    void StartShaderWarmup();
     void RefreshSize();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    void* warmupContext_ = nullptr;  // ShaderWarmup's own context (software renderers)
     bool sdlStarted_ = false;
     int drawW_ = 0, drawH_ = 0;
     bool focused_ = true;

@@ -2,7 +2,8 @@
 // A soft dark patch on the ground under a car, drawn at the quality levels that have no sun shadows:
 // without it the cars seem to float over the road. The patch follows the ground under the car (banking,
 // kerbs, crests, from a ray down each frame) and fades out as the car leaves the ground. CarModel puts one
-// on every car it builds; a window-less run neither casts the ray nor draws.
+// on every car it builds; a window-less run neither casts the ray nor draws. The patches of all the cars
+// are drawn together, as one mesh.
 #include <memory>
 #include <optional>
 
@@ -41,12 +42,13 @@ public:
     void OnDestroy() override;
 
 private:
+    // Takes a slot in the scene's batch of patches (making the batch first when there is none).
     void Build();
 
-    Ref<SceneObject> patch_;
     Ref<RigidBody> body_;  // the car's own, which the ray down passes through
-    MeshRenderer* renderer_ = nullptr;
-    std::shared_ptr<Material> material_;
+    int slot_ = -1;        // this car's four corners in the batch
+    uint64_t batchSerial_ = 0;
+    static inline uint64_t serialCounter_ = 0;
 };
 
 }  // namespace chicane

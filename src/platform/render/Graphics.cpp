@@ -10,6 +10,7 @@
 #include "platform/render/RenderImage.h"
 #include "platform/render/Shader.h"
 #include "platform/render/ShaderProgram.h"
+#include "platform/render/ShaderWarmup.h"
 
 namespace chicane {
 
@@ -23,17 +24,45 @@ bool SameImage(Texture* source, RenderImage* destination) {
     return true;
 }
 
-void DrawFullScreen(Texture* source, RenderImage* dst, Material* material, Shader& shader) {
+// Draws, or with `describe` hands the draw to ShaderWarmup instead (returning its ticket).
+uint64_t DrawFullScreen(Texture* source, RenderImage* dst, Material* material, Shader& shader, bool describe = false) {
     static const std::vector<int> noKeywords;
     ShaderProgram* prog = shader.Program(material ? material->keywordIds() : noKeywords);
-    if (!prog) return;
+    if (!prog) return 0;
     dst->BindAsTarget();
     GLState::Apply(RenderState::FullScreen(shader.renderState().blend));
     GLState::ColorMask(true);
     prog->Apply(shader, material, source);
     GLState::BindVertexArray(RenderDevice::FullScreenVertexArray());
+    if (describe) return ShaderWarmup::Capture(*prog, true);
     glDrawArrays(GL_TRIANGLES, 0, 6);  // two triangles: software renderers draw a rectangle faster
     ++RenderDevice::Stats().drawCalls;
+    return 0;
+}
+
+Shader& CopyShader() {
+    static std::shared_ptr<Shader> copy;
+    static uint64_t copyGen = 0;
+    if (!copy || copyGen != RenderDevice::Generation()) {
+        copy = Shader::Find("blit");
+        if (!copy) copy = Shader::Error();
+        copyGen = RenderDevice::Generation();
+    }
+    return *copy;
+}
+
+// Image to single-sampled off-screen image of the same size: a framebuffer copy, cheaper than a draw on
+// software renderers. Into the window it is the other way round there, at any size: the window's buffer
+// takes the copy on a general path (about three times the draw's cost at 1280x720), while the full-screen
+// draw of one plain lookup runs on the renderer's fast rectangle path.
+bool IsFramebufferCopy(RenderImage* srcImage, RenderImage* destination) {
+    if (!srcImage || destination->IsScreen() || destination->antiAliasing() != 1 || !srcImage->Create() ||
+        !destination->Create())
+        return false;
+    destination->BindAsTarget();  // sets the viewport we copy into
+    GLint vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    return vp[2] == srcImage->width() && vp[3] == srcImage->height();
 }
 
 }  // namespace
@@ -47,33 +76,25 @@ void Graphics::Blit(Texture* source, RenderImage* destination) {
         Log::Error("Graphics::Blit: the screen cannot be a source");
         return;
     }
-    // Image to single-sampled off-screen image of the same size: a framebuffer copy, cheaper than a draw
-    // on software renderers. Into the window it is the other way round there, at any size: the window's
-    // buffer takes the copy on a general path (about three times the draw's cost at 1280x720), while the
-    // full-screen draw of one plain lookup runs on the renderer's fast rectangle path.
-    if (srcImage && !destination->IsScreen() && destination->antiAliasing() == 1 && srcImage->Create() &&
-        destination->Create()) {
-        destination->BindAsTarget();  // sets the viewport we copy into
+    if (IsFramebufferCopy(srcImage, destination)) {
         GLint vp[4];
         glGetIntegerv(GL_VIEWPORT, vp);
-        bool sameSize = vp[2] == srcImage->width() && vp[3] == srcImage->height();
-        if (sameSize) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, srcImage->ReadFramebuffer());
-            glBlitFramebuffer(0, 0, srcImage->width(), srcImage->height(), vp[0], vp[1], vp[0] + vp[2], vp[1] + vp[3],
-                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-            GLState::InvalidateFramebuffer();
-            return;
-        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, srcImage->ReadFramebuffer());
+        glBlitFramebuffer(0, 0, srcImage->width(), srcImage->height(), vp[0], vp[1], vp[0] + vp[2], vp[1] + vp[3],
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        GLState::InvalidateFramebuffer();
+        return;
     }
-    static std::shared_ptr<Shader> copy;
-    static uint64_t copyGen = 0;
-    if (!copy || copyGen != RenderDevice::Generation()) {
-        copy = Shader::Find("blit");
-        if (!copy) copy = Shader::Error();
-        copyGen = RenderDevice::Generation();
-    }
-    DrawFullScreen(source, destination, nullptr, *copy);
+    DrawFullScreen(source, destination, nullptr, CopyShader());
+}
+
+uint64_t Graphics::DescribeBlit(Texture* source, RenderImage* destination) {
+    if (!destination) destination = &RenderDevice::ScreenImage();
+    if (!source || source == destination || !RenderDevice::IsAvailable() || !ShaderWarmup::Active()) return 0;
+    auto* srcImage = dynamic_cast<RenderImage*>(source);
+    if ((srcImage && srcImage->IsScreen()) || IsFramebufferCopy(srcImage, destination)) return 0;
+    return DrawFullScreen(source, destination, nullptr, CopyShader(), true);
 }
 
 void Graphics::Blit(Texture* source, RenderImage* destination, Material& material) {

@@ -2,6 +2,8 @@
 // Full-screen drawing between images: the plain copy and the draw through a material that screen effects
 // are made of. A null destination means the screen. Headless these only count themselves in
 // RenderDevice::Stats().
+#include <cstdint>
+
 #include "platform/engine/Math.h"
 
 namespace chicane {
@@ -21,6 +23,10 @@ public:
     // whose shader is missing or failed to compile copies the source unchanged instead. On a software
     // renderer a shader with a CPU kernel may run as that kernel instead (PixelKernels), same pixels.
     static void Blit(Texture* source, RenderImage* destination, Material& material);
+    // Describes to ShaderWarmup the draw that Blit(source, destination) would make, as one closing the
+    // frame, without making it; returns its ticket (0 when it would be a plain framebuffer copy, or
+    // nothing was handed over).
+    static uint64_t DescribeBlit(Texture* source, RenderImage* destination);
     // Fills an image (and its depth, if asked and present) with a colour.
     static void Clear(RenderImage* destination, Color color, bool clearDepth = true);
 };

@@ -77,6 +77,9 @@ bool RenderDevice::Initialize(std::string* error) {
 
     glGenVertexArrays(1, &s.emptyVao);
 
+    // One texel, read unfiltered: the texture of every material that has none, so on a software renderer
+    // each of their pixels costs one plain read (a mipmapped, filtered texture there costs a level choice
+    // and four reads for every pixel).
     const uint8_t whitePixel[4] = {255, 255, 255, 255};
     glGenTextures(1, &s.white);
     glBindTexture(GL_TEXTURE_2D, s.white);

@@ -18,6 +18,7 @@
 #include "platform/render/RenderImage.h"
 #include "platform/render/SceneEnvironment.h"
 #include "platform/render/Shader.h"
+#include "platform/render/ShaderWarmup.h"
 
 namespace chicane {
 
@@ -131,13 +132,27 @@ void RenderSystem::RenderCamera(Camera& cam, const Environment& env) {
         renderer_.Render(view, env, items, final);
     } else {
         RenderImage* image = RenderImage::GetTemporary(w, h, 24, samples);
+        const bool stretchAfter = w != pw || h != ph || (final->IsScreen() && PixelKernels::Active());
+        // The plain copy that ends the chain is described to ShaderWarmup before the scene's draws, so
+        // that its compiling is shared out with theirs (once for each kind of chain).
+        uint64_t finalCopy = 0;
+        if (ShaderWarmup::Active() && (copyPass || effects_.empty() || stretchAfter)) {
+            const bool viaImageOfItsOwn = copyPass || !effects_.empty();
+            if (describedCopies_.insert({final, w, h, samples, viaImageOfItsOwn}).second) {
+                RenderImage* from = viaImageOfItsOwn ? RenderImage::GetTemporary(w, h, 0, 1) : image;
+                finalCopy = Graphics::DescribeBlit(from, final);
+                if (viaImageOfItsOwn) RenderImage::ReleaseTemporary(from);
+            }
+        }
         renderer_.Render(view, env, items, image);
         if (copyPass) {
             RenderImage* copy = RenderImage::GetTemporary(w, h, 0, 1);
             Graphics::Blit(image, copy);
+            ShaderWarmup::Claim(finalCopy);
             Graphics::Blit(copy, final);
             RenderImage::ReleaseTemporary(copy);
         } else if (effects_.empty()) {
+            ShaderWarmup::Claim(finalCopy);
             Graphics::Blit(image, final);
         } else {
             // Each effect reads the previous result; the last one writes the destination itself. One
@@ -149,7 +164,6 @@ void RenderSystem::RenderCamera(Camera& cam, const Environment& env) {
             // writes one even at the destination's size, and the plain copy to the screen follows: else
             // the last effect would go to the screen through its shader, by far the dearer way there.
             RenderImage* source = image;
-            const bool stretchAfter = w != pw || h != ph || (final->IsScreen() && PixelKernels::Active());
             bool sourceIsTemporary = false;  // a temporary of this loop, given back once read
             for (size_t i = 0; i < effects_.size(); ++i) {
                 bool last = i + 1 == effects_.size();
@@ -164,6 +178,7 @@ void RenderSystem::RenderCamera(Camera& cam, const Environment& env) {
                                                  : RenderImage::GetTemporary(w, h, 0, 1);
                     effects_[i]->OnRenderImage(source, dest);
                     if (last && stretchAfter) {
+                        ShaderWarmup::Claim(finalCopy);
                         Graphics::Blit(dest, final);
                         if (dest != image) RenderImage::ReleaseTemporary(dest);
                         dest = final;

@@ -3,6 +3,8 @@
 // enabled mesh renderers and runs its screen effects, and the result reaches the screen. Every engine gets
 // one at start-up. Headless the same steps run, with images that hold only their size and no drawing, so
 // screen effects still see their OnRenderImage calls.
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -49,6 +51,9 @@ private:
     int camerasRendered_ = 0;
     int lastW_ = 0, lastH_ = 0;
     double lastFrameBegin_ = -1;
+    // Chains whose closing copy was described to ShaderWarmup: destination, size, samples, whether the
+    // copy reads an image of its own.
+    std::set<std::tuple<const RenderImage*, int, int, int, bool>> describedCopies_;
 };
 
 }  // namespace chicane

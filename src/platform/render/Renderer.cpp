@@ -17,6 +17,7 @@
 #include "platform/render/RenderImage.h"
 #include "platform/render/Shader.h"
 #include "platform/render/ShaderProgram.h"
+#include "platform/render/ShaderWarmup.h"
 #include "platform/render/Texture2D.h"
 
 namespace chicane {
@@ -242,6 +243,11 @@ void Renderer::Render(const RenderView& view, const Environment& env, const std:
     }
     glDisable(GL_SCISSOR_TEST);
 
+    if (ShaderWarmup::Active()) {
+        shadowsOn_ = shadows;
+        target_ = target;
+        DescribeDraws(items, visible_.data() + (split - visible_.begin()), target, sky);
+    }
     // The sky first, as the background, with no depth test: a software renderer pays per pixel for the
     // depth test of a sky drawn behind the scene (over the whole dome) more than for the sky pixels the
     // scene then paints over.
@@ -254,7 +260,57 @@ void Renderer::Render(const RenderView& view, const Environment& env, const std:
     GLState::BindVertexArray(0);
 }
 
-void Renderer::DrawList(Visible* begin, Visible* end) {
+void Renderer::DescribeDraws(const std::vector<RenderItem>& items, Visible* split, const RenderImage* target,
+                             bool sky) {
+    // Items out of view first: they go last to the helper, which takes the latest first. Looked through
+    // again only when the scene's number of items changes (a new scene, parts added or removed).
+    unseen_.clear();
+    if (items.size() != describedItems_ || target != describedTarget_) {
+        describedItems_ = items.size();
+        describedTarget_ = target;
+        std::set<std::pair<const ShaderProgram*, uint64_t>> inView;
+        for (const Visible& v : visible_)
+            if (v.program) inView.insert({v.program, v.item->material->serial()});
+        for (const RenderItem& it : items) {
+            if (!it.mesh || !it.material || it.mesh->vertexCount() == 0) continue;
+            Shader* shader = it.material->shader() ? it.material->shader().get() : Shader::Error().get();
+            ShaderProgram* program = shader->Program(it.material->keywordIds());
+            if (!program || inView.count({program, it.material->serial()}) ||
+                described_.count({program, it.material->serial(), target, shadowsOn_}))
+                continue;
+            unseen_.push_back({&it, shader, program, it.material->renderQueue(), 0});
+        }
+    }
+    claimable_ = false;
+    DrawList(unseen_.data(), unseen_.data() + unseen_.size(), true);
+    claimable_ = true;
+    Visible* end = visible_.data() + visible_.size();
+    if (sky) DrawSky(true);
+    DrawList(visible_.data(), split, true);
+    DrawList(split, end, true);
+    ShaderWarmup::Go();
+}
+
+void Renderer::DescribeOrClaim(const ShaderProgram& program, uint64_t material, bool describe) {
+    DrawKey key{&program, material, target_, shadowsOn_};
+    if (describe) {
+        auto [it, fresh] = described_.emplace(key, 0);
+        uint64_t ticket = fresh ? ShaderWarmup::Capture(program) : 0;
+        // Only draws of this frame are claimed (those out of view may never come).
+        if (ticket && claimable_) {
+            it->second = ticket;
+            ++unclaimed_;
+        }
+        return;
+    }
+    auto it = described_.find(key);
+    if (it == described_.end() || !it->second) return;
+    ShaderWarmup::Claim(it->second);
+    it->second = 0;
+    --unclaimed_;
+}
+
+void Renderer::DrawList(Visible* begin, Visible* end, bool describe) {
     ShaderProgram* lastProgram = nullptr;
     const Material* lastMaterial = nullptr;
     uint64_t lastVersion = 0;
@@ -263,6 +319,7 @@ void Renderer::DrawList(Visible* begin, Visible* end) {
     for (Visible* v = begin; v != end; ++v) {
         const RenderItem& it = *v->item;
         if (!v->program) continue;
+        if (describe && described_.count({v->program, it.material->serial(), target_, shadowsOn_})) continue;
         if (v->program != lastProgram || it.material != lastMaterial || it.material->version() != lastVersion) {
             GLState::Apply(v->shader->renderState());
             v->program->Apply(*v->shader, it.material, nullptr);
@@ -276,6 +333,8 @@ void Renderer::DrawList(Visible* begin, Visible* end) {
         }
         Mesh::Range r = it.mesh->SubMeshRange(it.submesh);
         if (r.count == 0) continue;
+        if (describe || unclaimed_) DescribeOrClaim(*v->program, it.material->serial(), describe);
+        if (describe) continue;
         v->program->SetTransform(it.localToWorld, NormalMatrix(it.localToWorld));
         glDrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(uintptr_t(r.first) * sizeof(uint32_t)));
@@ -288,7 +347,7 @@ void Renderer::DrawList(Visible* begin, Visible* end) {
     }
 }
 
-void Renderer::DrawSky() {
+void Renderer::DrawSky(bool describe) {
     if (!sun_) sun_ = Shader::Find("sun");
     if (!dome_) {
         // Unit directions; the vertex stage scales them to the dome's radius around the camera. Rings from
@@ -323,16 +382,22 @@ void Renderer::DrawSky() {
             GLState::Apply(s);
             p->Apply(*sky_, nullptr, nullptr);
             Mesh::Range r = dome_->SubMeshRange(0);
-            glDrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT, nullptr);
-            ++RenderDevice::Stats().drawCalls;
+            if (describe || unclaimed_) DescribeOrClaim(*p, 0, describe);
+            if (!describe) {
+                glDrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT, nullptr);
+                ++RenderDevice::Stats().drawCalls;
+            }
         }
     if (sun_)
         if (ShaderProgram* p = sun_->Program({}); p && sunQuad_->Bind()) {
             GLState::Apply(sun_->renderState());
             p->Apply(*sun_, nullptr, nullptr);
             Mesh::Range r = sunQuad_->SubMeshRange(0);
-            glDrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT, nullptr);
-            ++RenderDevice::Stats().drawCalls;
+            if (describe || unclaimed_) DescribeOrClaim(*p, 0, describe);
+            if (!describe) {
+                glDrawElements(GL_TRIANGLES, GLsizei(r.count), GL_UNSIGNED_INT, nullptr);
+                ++RenderDevice::Stats().drawCalls;
+            }
         }
 }
 

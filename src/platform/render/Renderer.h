@@ -4,6 +4,9 @@
 // meshes back to front. Lighting, fog and shadows come from the Environment and the current quality level. The
 // draw path makes no allocations once its lists have grown to the scene's size.
 #include <memory>
+#include <map>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -61,10 +64,27 @@ private:
     void SetCameraGlobals(const RenderView& view, const Environment& env, const Matrix4& viewProj, float far);
     bool RenderShadows(const RenderView& view, const Environment& env, const std::vector<RenderItem>& items,
                        float aspect);
-    void DrawList(Visible* begin, Visible* end);
-    void DrawSky();
+    // With `describe`, each draw not described before is set up and handed to ShaderWarmup instead of
+    // drawn (no draw, no counts).
+    void DrawList(Visible* begin, Visible* end, bool describe = false);
+    void DrawSky(bool describe = false);
+    // Describes the frame's draws (in drawing order, after every item not in view) to ShaderWarmup, so
+    // its helper compiles them while this thread draws.
+    void DescribeDraws(const std::vector<RenderItem>& items, Visible* split, const RenderImage* target, bool sky);
 
-    std::vector<Visible> visible_;
+    std::vector<Visible> visible_, unseen_;
+    // Program, material (0 for the sky's) and target of every draw described to ShaderWarmup, with
+    // whether shadows were on, and its ticket until the draw is made (then 0).
+    using DrawKey = std::tuple<const ShaderProgram*, uint64_t, const RenderImage*, bool>;
+    std::map<DrawKey, uint64_t> described_;
+    int unclaimed_ = 0;
+    bool claimable_ = true;
+    size_t describedItems_ = 0;  // items and target when the items out of view were last described
+    const RenderImage* describedTarget_ = nullptr;
+    // Describes the bound draw (`describe`) or, before making it, claims its description's replay.
+    void DescribeOrClaim(const ShaderProgram& program, uint64_t material, bool describe);
+    bool shadowsOn_ = false;
+    const RenderImage* target_ = nullptr;
     Stats stats_;
     std::shared_ptr<Shader> sky_, sun_, shadowCaster_;
     std::shared_ptr<Mesh> dome_, sunQuad_;

@@ -131,6 +131,49 @@ std::string Preprocess(const std::string& text, const std::string& file, int dep
     return out;
 }
 
+// The code of a GLSL text: comments, `#line` markers, indentation and empty lines left out, one line per
+// line of code.
+std::string CodeOnly(const std::string& text) {
+    std::string out, line;
+    bool inBlock = false;
+    auto flush = [&] {
+        size_t a = line.find_first_not_of(" \t\r"), b = line.find_last_not_of(" \t\r");
+        if (a != std::string::npos) {
+            std::string_view code(line.data() + a, b - a + 1);
+            if (!code.starts_with("#line")) {
+                out += code;
+                out += '\n';
+            }
+        }
+        line.clear();
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i], next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (inBlock) {
+            if (c == '*' && next == '/') inBlock = false, ++i;
+            else if (c == '\n') flush();
+            continue;
+        }
+        if (c == '/' && next == '*') {
+            inBlock = true, ++i;
+            line += ' ';
+            continue;
+        }
+        if (c == '/' && next == '/') {
+            while (i < text.size() && text[i] != '\n') ++i;
+            flush();
+            continue;
+        }
+        if (c == '\n') {
+            flush();
+            continue;
+        }
+        line += c;
+    }
+    flush();
+    return out;
+}
+
 std::vector<int> UniformNames(const std::string& body) {
     static const std::regex re(R"(\buniform\s+(?:(?:lowp|mediump|highp)\s+)?\w+\s+(\w+))");
     std::vector<int> ids;
@@ -292,8 +335,8 @@ ShaderProgram* Shader::Program(const std::vector<int>& localKeywords) {
 
     std::shared_ptr<ShaderProgram> prog;
     if (loaded_) {
-        std::string log, vertex = Variant(vertexBody_, mask), fragment = Variant(fragmentBody_, mask);
-        prog = SharedProgram(vertex, fragment, log);
+        std::string log;
+        prog = SharedProgram(Variant(vertexBody_, mask), Variant(fragmentBody_, mask), log);
         if (!prog) {
             std::string variant;
             for (size_t i = 0; i < keywordNames_.size(); ++i)
@@ -309,41 +352,20 @@ ShaderProgram* Shader::Program(const std::vector<int>& localKeywords) {
     return ErrorProgram();
 }
 
-namespace {
-
-// The code without blank lines, comment lines and line directives (which only number the lines of the
-// compiler's messages): a shader that is another one included under a name of its own, with a comment
-// of its own on top, compiles alike.
-std::string CodeOf(const std::string& source) {
-    std::string code;
-    code.reserve(source.size());
-    size_t at = 0;
-    while (at < source.size()) {
-        size_t end = source.find('\n', at);
-        if (end == std::string::npos) end = source.size();
-        size_t first = source.find_first_not_of(" \t\r", at);
-        if (first < end && source.compare(first, 2, "//") != 0 && source.compare(first, 5, "#line") != 0) {
-            code.append(source, at, end - at);
-            code += '\n';
-        }
-        at = end + 1;
-    }
-    return code;
-}
-
-}  // namespace
-
 std::shared_ptr<ShaderProgram> Shader::SharedProgram(const std::string& vertex, const std::string& fragment,
                                                      std::string& log) {
-    // Keyed by the context too: a program of a gone context is never handed out in a new one.
-    static std::map<std::string, std::weak_ptr<ShaderProgram>> built;
-    std::string key = std::to_string(RenderDevice::Generation()) + '\0' + CodeOf(vertex) + '\0' + CodeOf(fragment);
-    if (auto it = built.find(key); it != built.end())
-        if (auto p = it->second.lock()) return p;
+    // Programs by their text without comments, line markers, indentation or empty lines; an entry goes
+    // when the last shader holding its program does, or when the context is replaced.
+    static auto* programs = new std::map<std::string, std::weak_ptr<ShaderProgram>>;
+    std::string key = CodeOnly(vertex) + '\0' + CodeOnly(fragment);
+    auto it = programs->find(key);
+    if (it != programs->end()) {
+        if (auto p = it->second.lock(); p && p->generation() == RenderDevice::Generation()) return p;
+    }
     std::shared_ptr<ShaderProgram> p = ShaderProgram::Build(vertex, fragment, log);
     if (!p) return nullptr;
-    std::erase_if(built, [](const auto& e) { return e.second.expired(); });
-    built[key] = p;
+    for (auto e = programs->begin(); e != programs->end();) e = e->second.expired() ? programs->erase(e) : std::next(e);
+    (*programs)[std::move(key)] = p;
     return p;
 }
 

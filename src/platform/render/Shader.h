@@ -88,10 +88,12 @@ private:
     Shader() = default;
     bool Parse(const std::string& vertexText, const std::string& fragmentText, const std::string& source);
     std::string Variant(const std::string& body, uint32_t mask) const;
-    static ShaderProgram* ErrorProgram();
-    // The program of that code: one already built for another shader, else built now (null on failure).
+    // The program of that vertex and fragment text: shared by every shader whose text is the same once
+    // comments and line markers are left out (a shader that only includes another's files is that
+    // shader), so a renderer that compiles per program and draw state compiles it once.
     static std::shared_ptr<ShaderProgram> SharedProgram(const std::string& vertex, const std::string& fragment,
                                                         std::string& log);
+    static ShaderProgram* ErrorProgram();
 
     std::string name_;
     std::string sourceLabel_;  // file names for messages
@@ -110,10 +112,7 @@ private:
     bool isError_ = false;
     struct Compiled {
         uint32_t mask;
-        // Null when the variant failed. Shared with every shader whose variant has the same code (the
-        // car shaders are the lit surface under names of their own): the driver keeps each program's
-        // compiled code and its intermediate forms, near a megabyte each on a software renderer.
-        std::shared_ptr<ShaderProgram> program;
+        std::shared_ptr<ShaderProgram> program;  // null when the variant failed
     };
     std::vector<Compiled> programs_;
     uint64_t generation_ = 0;

@@ -42,13 +42,12 @@ bool IsSampler(GLenum t) { return t == GL_SAMPLER_2D || t == GL_SAMPLER_2D_SHADO
 
 void ShaderProgram::SetShadowMap(unsigned texture) { gShadowMap = texture; }
 
-std::unique_ptr<ShaderProgram> ShaderProgram::Build(const std::string& vs, const std::string& fs,
-                                                    std::string& log) {
+unsigned ShaderProgram::CompileAndLink(const std::string& vs, const std::string& fs, std::string& log) {
     GLuint v = Compile(GL_VERTEX_SHADER, vs, log);
     GLuint f = v ? Compile(GL_FRAGMENT_SHADER, fs, log) : 0;
     if (!v || !f) {
         if (v) glDeleteShader(v);
-        return nullptr;
+        return 0;
     }
     GLuint p = glCreateProgram();
     glAttachShader(p, v);
@@ -70,16 +69,19 @@ std::unique_ptr<ShaderProgram> ShaderProgram::Build(const std::string& vs, const
         while (!msg.empty() && (msg.back() == '\0' || msg.back() == '\n')) msg.pop_back();
         log += "link: " + msg;
         glDeleteProgram(p);
-        return nullptr;
+        return 0;
     }
+    return p;
+}
 
-    auto prog = std::unique_ptr<ShaderProgram>(new ShaderProgram);
-    prog->id_ = p;
-    prog->generation_ = RenderDevice::Generation();
-    GLState::UseProgram(p);
+namespace {
+
+// Calls f(name, location, type, size) for each active uniform with a location, in GL's order; an array
+// by its name without "[0]".
+template <class F>
+void ForEachUniform(GLuint p, F&& f) {
     GLint count = 0;
     glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
-    int unit = 0;
     for (GLint i = 0; i < count; ++i) {
         char nameBuf[128];
         GLsizei len = 0;
@@ -89,14 +91,40 @@ std::unique_ptr<ShaderProgram> ShaderProgram::Build(const std::string& vs, const
         std::string name(nameBuf, size_t(len));
         if (auto b = name.find('['); b != std::string::npos) name.resize(b);  // arrays: first element only
         GLint loc = glGetUniformLocation(p, name.c_str());
-        if (loc < 0) continue;  // block members and the like
+        if (loc >= 0) f(name, loc, type, size);  // not: block members and the like
+    }
+}
+
+}  // namespace
+
+int ShaderProgram::AssignSamplerUnits(unsigned p) {
+    int unit = 0;
+    ForEachUniform(p, [&](const std::string&, GLint loc, GLenum type, GLint) {
+        if (IsSampler(type)) glUniform1i(loc, unit++);
+    });
+    return unit;
+}
+
+std::unique_ptr<ShaderProgram> ShaderProgram::Build(const std::string& vs, const std::string& fs,
+                                                    std::string& log) {
+    GLuint p = CompileAndLink(vs, fs, log);
+    if (!p) return nullptr;
+
+    auto prog = std::unique_ptr<ShaderProgram>(new ShaderProgram);
+    prog->id_ = p;
+    prog->generation_ = RenderDevice::Generation();
+    prog->vertexSource_ = std::make_shared<const std::string>(vs);
+    prog->fragmentSource_ = std::make_shared<const std::string>(fs);
+    GLState::UseProgram(p);
+    int unit = 0;
+    ForEachUniform(p, [&](const std::string& name, GLint loc, GLenum type, GLint size) {
         if (name == "u_Model") {
             prog->locModel_ = loc;
-            continue;
+            return;
         }
         if (name == "u_NormalMatrix") {
             prog->locNormal_ = loc;
-            continue;
+            return;
         }
         Uniform u{ShaderGlobals::Id(name), loc, type, -1, -1};
         if (IsSampler(type)) {
@@ -112,7 +140,8 @@ std::unique_ptr<ShaderProgram> ShaderProgram::Build(const std::string& vs, const
             u.count = std::max(1, int(size));
         }
         prog->uniforms_.push_back(u);
-    }
+    });
+    prog->samplers_ = unit;
     return prog;
 }
 

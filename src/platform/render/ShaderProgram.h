@@ -22,6 +22,19 @@ public:
     ~ShaderProgram();
     unsigned id() const { return id_; }
 
+    // The steps of Build any context can run: compiles and links with the vertex layout's attribute
+    // names bound (0 with `log` filled on failure), and gives the program's samplers texture units 0, 1,
+    // ... in the order GL lists them (the program must be current); returns how many.
+    static unsigned CompileAndLink(const std::string& vertexSource, const std::string& fragmentSource,
+                                   std::string& log);
+    static int AssignSamplerUnits(unsigned program);
+    // The sources it was built from, and how many texture units its samplers use (0 .. count - 1).
+    const std::shared_ptr<const std::string>& vertexSource() const { return vertexSource_; }
+    const std::shared_ptr<const std::string>& fragmentSource() const { return fragmentSource_; }
+    int samplerCount() const { return samplers_; }
+    // RenderDevice::Generation() of the context it was built in.
+    uint64_t generation() const { return generation_; }
+
     // Makes the program current and sets every property uniform: the material's value, else the global
     // one, else the shader's default, else zero. `mainTexture`, when given, is bound as "_MainTex".
     void Apply(const Shader& shader, const Material* material, Texture* mainTexture);
@@ -49,6 +62,8 @@ private:
     std::vector<Uniform> uniforms_;
     unsigned id_ = 0;
     uint64_t generation_ = 0;
+    std::shared_ptr<const std::string> vertexSource_, fragmentSource_;
+    int samplers_ = 0;
     int locModel_ = -1, locNormal_ = -1;
     uint64_t lastMaterial_ = 0, lastMaterialVersion_ = 0, lastGlobals_ = 0;
     const Shader* lastShader_ = nullptr;

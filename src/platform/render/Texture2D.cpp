@@ -4,6 +4,7 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -143,6 +144,25 @@ void Texture2D::Resize(int width, int height) {
     pixels_.assign(size_t(width_) * height_, Color32{0, 0, 0, 0});
 }
 
+void Texture2D::HalveLevel(const std::vector<Color32>& src, int w, int h, std::vector<Color32>& out) {
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    out.resize(size_t(nw) * nh);
+    for (int y = 0; y < nh; ++y) {
+        const Color32* r0 = &src[size_t(std::min(2 * y, h - 1)) * w];
+        const Color32* r1 = &src[size_t(std::min(2 * y + 1, h - 1)) * w];
+        for (int x = 0; x < nw; ++x) {
+            const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+            // Each row's pair first, then the two rows, rounding each half: the rounding of a bilinear
+            // sample between the four, which is how the device's own mipmaps are made.
+            auto avg = [&](uint8_t Color32::*c) {
+                int bottom = (r0[x0].*c + r0[x1].*c + 1) / 2, top = (r1[x0].*c + r1[x1].*c + 1) / 2;
+                return uint8_t((bottom + top + 1) / 2);
+            };
+            out[size_t(y) * nw + x] = Color32{avg(&Color32::r), avg(&Color32::g), avg(&Color32::b), avg(&Color32::a)};
+        }
+    }
+}
+
 void Texture2D::Apply() {
     // Unique across textures, so a copy keyed by it cannot mistake a new texture at an old address.
     static uint64_t applies = 0;
@@ -159,14 +179,30 @@ void Texture2D::Upload() {
     }
     glBindTexture(GL_TEXTURE_2D, tex_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (fresh || glWidth_ != width_ || glHeight_ != height_) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
-        glWidth_ = width_;
-        glHeight_ = height_;
-    } else {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+    const bool resized = fresh || glWidth_ != width_ || glHeight_ != height_;
+    auto send = [resized](int level, int w, int h, const Color32* px) {
+        if (resized)
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        else
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    };
+    send(0, width_, height_, pixels_.data());
+    glWidth_ = width_;
+    glHeight_ = height_;
+    if (mipmaps_ && RenderDevice::IsSoftware()) {
+        // A software renderer builds mipmaps by drawing, and its first such draw in a context costs about
+        // 90 ms of shader compiling, at every start; halving on the CPU costs a few milliseconds.
+        std::vector<Color32> level = pixels_, next;
+        int w = width_, h = height_;
+        for (int i = 1; w > 1 || h > 1; ++i) {
+            HalveLevel(level, w, h, next);
+            w = std::max(1, w / 2), h = std::max(1, h / 2);
+            level.swap(next);
+            send(i, w, h, level.data());
+        }
+    } else if (mipmaps_) {
+        glGenerateMipmap(GL_TEXTURE_2D);
     }
-    if (mipmaps_) glGenerateMipmap(GL_TEXTURE_2D);
     ApplySampler(mipmaps_, fresh);
     uploadedVersion_ = appliedVersion_;
 }

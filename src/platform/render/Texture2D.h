@@ -59,6 +59,11 @@ public:
 
     bool BindForSampling() override;
 
+    // One mipmap step of a w x h image (rows bottom-up) into max(1, w/2) x max(1, h/2): each pixel the
+    // mean of a 2x2 block, rounded as a bilinear sample between them is (each row's pair, then the two
+    // rows); an odd last column or row is averaged with itself.
+    static void HalveLevel(const std::vector<Color32>& src, int w, int h, std::vector<Color32>& out);
+
 private:
     void Upload();
     void DeleteGL();

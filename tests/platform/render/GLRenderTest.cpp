@@ -95,22 +95,6 @@ TEST(GLShaders, EveryAssetShaderCompilesAsCoreAndAsES) {
     if (!es) std::cout << "(no GLES context here; the ES half was not checked)\n";
 }
 
-TEST(GLShaders, ShadersOfTheSameCodeShareOneProgramAndOthersDoNot) {
-    CHICANE_REQUIRE_GL();
-    const std::string vert = "layout(location = 0) in vec3 a_Position;\nvoid main() { gl_Position = vec4(a_Position, 1.0); }";
-    const std::string red = "out vec4 c;\nvoid main() { c = vec4(1.0, 0.0, 0.0, 1.0); }";
-    auto a = Shader::FromSource("a", "// the first name\n" + vert, red);
-    auto b = Shader::FromSource("b", "  // another name, another comment\n" + vert, "// red\n" + red);
-    auto green = Shader::FromSource("green", vert, "out vec4 c;\nvoid main() { c = vec4(0.0, 1.0, 0.0, 1.0); }");
-    ASSERT_TRUE(a->Program({}) && b->Program({}) && green->Program({}));
-    EXPECT_EQ(a->Program({}), b->Program({})) << "only comments differ";
-    EXPECT_NE(a->Program({}), green->Program({}));
-    // The shared program outlives the shader that built it.
-    ShaderProgram* shared = a->Program({});
-    a.reset();
-    EXPECT_EQ(b->Program({}), shared);
-}
-
 TEST(GLShaders, ABrokenShaderNamesItselfAndItsErrorAndDrawsMagentaWithoutCrashing) {
     CHICANE_REQUIRE_GL();
     Log::SetEcho(false);

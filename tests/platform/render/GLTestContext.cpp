@@ -10,6 +10,7 @@
 #include <stb_image_write.h>
 
 #include "platform/render/RenderDevice.h"
+#include "platform/render/ShaderWarmup.h"
 
 namespace chicane::testing {
 
@@ -76,6 +77,30 @@ bool GLTestContext::Acquire() {
 }
 
 void GLTestContext::Release() { RenderDevice::Shutdown(); }
+
+namespace {
+SDL_GLContext gWarmupContext = nullptr;
+}
+
+bool GLTestContext::StartShaderWarmup() {
+    if (!Acquire()) return false;
+    Context& c = C();
+    gWarmupContext = Make(c.window, false);
+    SDL_GL_MakeCurrent(c.window, c.gl);
+    if (!gWarmupContext) return false;
+    SDL_Window* window = c.window;
+    SDL_GLContext context = gWarmupContext;
+    ShaderWarmup::Start([window, context] { return SDL_GL_MakeCurrent(window, context) == 0; },
+                        [window] { SDL_GL_MakeCurrent(window, nullptr); });
+    return true;
+}
+
+void GLTestContext::StopShaderWarmup() {
+    ShaderWarmup::Stop();
+    if (gWarmupContext) SDL_GL_DeleteContext(gWarmupContext);
+    gWarmupContext = nullptr;
+    SDL_GL_MakeCurrent(C().window, C().gl);
+}
 
 const std::string& GLTestContext::whyMissing() { return C().why; }
 

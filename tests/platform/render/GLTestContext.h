@@ -22,6 +22,10 @@ public:
     static bool WithES(const std::function<void()>& body);
     // Switches the render device off (the context stays), for headless tests in the same program.
     static void Release();
+    // Starts ShaderWarmup with a second context on the test window, as the game's window does on a
+    // software renderer (false if none can be made); Stop ends it and deletes that context.
+    static bool StartShaderWarmup();
+    static void StopShaderWarmup();
 };
 
 // Writes read-back pixels as a PNG when CHICANE_TEST_IMAGES names a folder (for looking at what a test saw).

@@ -192,9 +192,11 @@ struct Writer {
                 {0.25f, 0.6f * rows + 3.0f, 0.25f}, yaw, kSteel);
     }
 
-    // A rounded clump of leaves: a squashed ball of shared, smoothly lit vertices (24 triangles).
+    // A rounded clump of leaves: a squashed ball of shared, smoothly lit vertices (24 triangles). `drop`:
+    // how far below the centre its lowest point lies, a share of radii.y (less: a flatter underside, for
+    // a block that sits on another).
     void Blob(Vector3 centre, Vector3 radii, Color color, float turn, const char* material = "foliage",
-              uint32_t lumps = 0) {
+              uint32_t lumps = 0, float drop = 0.7f) {
         MeshData::SubMesh& sub = mesh.Sub(material);
         const int sides = 6;
         const float rings[2][2] = {{0.45f, 0.92f}, {-0.35f, 0.85f}};  // height, radius (shares of radii)
@@ -211,7 +213,7 @@ struct Writer {
                 ring[r][j] = mesh.AddVertex(centre + off, Vector3{off.x / radii.x, off.y / radii.y, off.z / radii.z}
                                                               .Normalized(), {0, 0}, c);
             }
-        uint32_t bottom = mesh.AddVertex(centre - Vector3{0, radii.y * 0.7f, 0}, -Vector3::Up(), {0.5f, 0},
+        uint32_t bottom = mesh.AddVertex(centre - Vector3{0, radii.y * drop, 0}, -Vector3::Up(), {0.5f, 0},
                                          Color{color.r * 0.65f, color.g * 0.7f, color.b * 0.65f, 1});
         for (int j = 0; j < sides; ++j) {
             int j1 = (j + 1) % sides;
@@ -856,10 +858,12 @@ void TrackModel::Builder::Trackside(Writer& out, const Land& land) {
                 Color c{0.62f + 0.1f * t, 0.36f + 0.08f * t, 0.24f + 0.05f * t, 1};
                 optional(Random01(79, r), [&] {
                     // A weathered stack: a broad lumpy base with a narrower block on top.
-                    Vector3 radii{5.0f + 5.0f * t, h * 0.5f, 4.0f + 4.0f * Random01(83, r)};
-                    out.Blob(p + Vector3::Up() * (h * 0.35f), radii, c, t * 6.0f, "rock", 1000 + r);
-                    out.Blob(p + Vector3::Up() * (h * 0.85f), {radii.x * 0.6f, h * 0.3f, radii.z * 0.7f},
-                             {c.r * 0.92f, c.g * 0.9f, c.b * 0.9f, 1}, t * 3.0f, "rock", 5000 + r);
+                    // Both have flat undersides (points there read as crystals): the base sunk a little into
+                    // the ground, the block sitting on the base's top.
+                    Vector3 radii{5.0f + 5.0f * t, h * 0.6f, 4.0f + 4.0f * Random01(83, r)};
+                    out.Blob(p + Vector3::Up() * (h * 0.25f), radii, c, t * 6.0f, "rock", 1000 + r, 0.45f);
+                    out.Blob(p + Vector3::Up() * (h * 0.735f), {radii.x * 0.6f, h * 0.3f, radii.z * 0.7f},
+                             {c.r * 0.92f, c.g * 0.9f, c.b * 0.9f, 1}, t * 3.0f, "rock", 5000 + r, 0.45f);
                 });
             }
         }
