@@ -28,9 +28,13 @@ struct RaceCamera {
     MotionBlurEdge* blur = nullptr;
     ColorCorrectionEffectPCMac_26* ramp = nullptr;
 
-    // Full-size camera image ("Fantastic" renders at scale 1), so a 1280x720 screen gives 1280x720 images.
+    // Full-size camera image (the top level, made to render at scale 1), so a 1280x720 screen gives
+    // 1280x720 images.
     bool Load(const std::string& effectEntries = std::string(kBlurEntry) + ", " + kRampEntry) {
         if (RenderDevice::IsAvailable()) RenderDevice::Shutdown();
+        QualitySettings::Level full = QualitySettings::level(5);
+        full.renderScale = 1;
+        QualitySettings::SetLevelSettings(5, full);
         QualitySettings::SetQualityLevel(5);
         if (!world.Load(CameraScene(effectEntries))) return false;
         blur = world.Get<MotionBlurEdge>("/Cam");

@@ -144,6 +144,9 @@ void Engine::ProcessSceneLoad() {
     currentSceneId_ = NewSceneId();
     Adopt(std::move(roots), currentSceneId_);
     for (auto& s : subsystems_) s->SceneLoaded();
+    // What only the old scene used (the start-up logo, another track's pictures) leaves memory; a later
+    // scene that asks for it again reads it again.
+    Resources::UnloadUnused();
 
     // Every active component of every loaded scene hears of the load, survivors included.
     std::vector<Ref<Component>> all;

@@ -121,7 +121,10 @@ bool GuiContext::EnsureFrame() {
     if (!im_) CreateLibraryContext();  // on first use, so engines that never draw a control pay nothing
     ImGui::SetCurrentContext(im_);
     ImGuiIO& io = ImGui::GetIO();
-    if (!wanted_.empty()) BuildFonts();
+    // The atlas keeps neither its pixels nor the font files once the font texture holds them (below):
+    // it is baked again whenever new sizes are wanted or a font texture has to be made anew.
+    const bool textureToMake = !glReady_ || glFontsStale_ || glGeneration_ != RenderDevice::Generation();
+    if (!wanted_.empty() || (io.Fonts->ConfigData.empty() && textureToMake)) BuildFonts();
 
     if (RenderDevice::IsAvailable() && !glFailed_) {
         if (glReady_ && glGeneration_ != RenderDevice::Generation()) {
@@ -417,6 +420,8 @@ void GuiContext::BuildFonts() {
         baked_[0].font = io.Fonts->AddFontDefault(&cfg);
         io.Fonts->Build();
     }
+    // The atlas's copy of each font file (one per size) is needed only for baking.
+    io.Fonts->ClearInputData();
     io.FontDefault = baked_.front().font;
     if (glReady_) {
         if (RenderDevice::IsAvailable() && RenderDevice::Generation() == glGeneration_) {
@@ -713,5 +718,10 @@ void GuiContext::ReleaseGpu() {
     glReady_ = false;
     if (previous && previous != im_) ImGui::SetCurrentContext(previous);
 }
+
+// The library's backend uploads the atlas as four bytes a pixel, white with the coverage as alpha. The
+// same texture is made here from the atlas's one byte a pixel, the texture's swizzle giving the shader the
+// white and the alpha: a quarter of the memory (3 MB less at the sizes a race bakes), and no four-byte
+// copy made on the way. WebGL has no swizzle; there the backend's texture stays.
 
 }  // namespace chicane

@@ -56,6 +56,7 @@ unsigned Link(bool gles, bool textured, std::string& log) {
 
 bool GuiRenderer::Start(bool gles) {
     if (started()) return true;
+    gles_ = gles;
     std::string log;
     for (int i = 0; i < 2; ++i) {
         program_[i] = Link(gles, i == 1, log);
@@ -109,14 +110,30 @@ void GuiRenderer::Forget() {
 void GuiRenderer::UploadFonts(ImFontAtlas& fonts) {
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
-    fonts.GetTexDataAsRGBA32(&pixels, &width, &height);
     if (!fontTexture_) glGenTextures(1, &fontTexture_);
     glBindTexture(GL_TEXTURE_2D, fontTexture_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    if (gles_) {
+        // WebGL has no swizzle: the atlas's four-byte copy.
+        fonts.GetTexDataAsRGBA32(&pixels, &width, &height);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    } else {
+        // The atlas's one byte of coverage a pixel, read as white with that alpha: the same values as the
+        // four-byte copy in a quarter of the memory.
+        fonts.GetTexDataAsAlpha8(&pixels, &width, &height);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    }
     fonts.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture_)));
+    // The pixels live on in the texture: the atlas's CPU copies (about 5 MB) go. New sizes bake again.
+    fonts.ClearTexData();
 }
 
 void GuiRenderer::Render(const ImDrawData& data, ImTextureID atlas, ImVec2 whiteUv) {

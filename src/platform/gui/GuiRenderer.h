@@ -37,6 +37,7 @@ private:
     unsigned program_[2] = {0, 0};  // [0] solid fills, [1] textured
     int transform_[2] = {-1, -1};   // uniform locations of the screen transform
     unsigned vao_ = 0, vbo_ = 0, ebo_ = 0, fontTexture_ = 0;
+    bool gles_ = false;  // a GLES device (WebGL): no texture swizzles
     int lastDrawCalls_ = 0;
 };
 

@@ -8,18 +8,21 @@ namespace {
 
 const std::vector<QualitySettings::Level>& Shipped() {
     // Tuned so that a software renderer on two cores holds 60 frames a second at "Good" (the default)
-    // with a full field: render scale below 1 keeps the pixel work down (the image is stretched to the
-    // window), sun shadows (a shadow map looked up for every pixel) start at "Beautiful" and the levels
-    // below draw a soft patch under each car instead; antialiasing and per-pixel highlights only where
-    // the fill rate is there for them. Where the machine still falls short, the window's frames lower
-    // the render scale down to the last figure ("Fantastic" keeps its own).
+    // with a full field, and each level above costs at most about half as much again as the one below:
+    // render scale below 1 keeps the pixel work down (the image is stretched to the window), sun shadows
+    // (a shadow map looked up for every pixel) start at "Beautiful" and the levels below draw a soft patch
+    // under each car instead; per-pixel highlights at "Fantastic". The top levels step up by a sharper
+    // image, softer and longer shadows and more scenery rather than by antialiasing: multisampling
+    // costs such a renderer several times the frame and the memory of a larger image. Where the machine
+    // still falls short, the window's frames lower the render scale down to the last figure ("Fantastic"
+    // keeps its own).
     static const std::vector<QualitySettings::Level> levels = {
         {"Fastest", 0.5f, 1, false, 0, false, 0, 0.25f, 300, false, 0.4f, false},
         {"Fast", 0.5f, 1, false, 0, false, 0, 0.4f, 400, false, 0.4f, false},
         {"Simple", 0.55f, 1, false, 0, false, 0, 0.5f, 420, false, 0.4f, false},
         {"Good", 0.55f, 1, false, 0, false, 0, 0.6f, 450, false, 0.4f},
-        {"Beautiful", 1.0f, 2, true, 2048, true, 70, 1.0f, 1200, true, 0.7f},
-        {"Fantastic", 1.0f, 4, true, 2048, true, 100, 1.0f, 2000, true, 0},
+        {"Beautiful", 0.6f, 1, true, 1024, false, 45, 0.6f, 550, false, 0.5f},
+        {"Fantastic", 0.7f, 1, true, 1536, true, 70, 1.0f, 1200, true, 0},
     };
     return levels;
 }

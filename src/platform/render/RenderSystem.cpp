@@ -170,12 +170,17 @@ void RenderSystem::RenderCamera(Camera& cam, const Environment& env) {
                 RenderImage* own = last ? nullptr : effects_[i]->OnRenderImageInPlace(source);
                 RenderImage* dest = own;
                 if (!own) {
-                    dest = last && !stretchAfter ? final : RenderImage::GetTemporary(w, h, 0, 1);
+                    // The last effect before the stretch writes into the camera image once nothing reads
+                    // that any more: one image (and its pixels in CPU memory) fewer at the image's size.
+                    const bool intoCameraImage = last && stretchAfter && source != image && samples <= 1;
+                    dest = last && !stretchAfter ? final
+                           : intoCameraImage     ? image
+                                                 : RenderImage::GetTemporary(w, h, 0, 1);
                     effects_[i]->OnRenderImage(source, dest);
                     if (last && stretchAfter) {
                         ShaderWarmup::Claim(finalCopy);
                         Graphics::Blit(dest, final);
-                        RenderImage::ReleaseTemporary(dest);
+                        if (dest != image) RenderImage::ReleaseTemporary(dest);
                         dest = final;
                     }
                 }

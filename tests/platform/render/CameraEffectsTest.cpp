@@ -77,10 +77,15 @@ TEST_F(HeadlessCamera, EffectsRunInComponentOrderEachOnThePreviousResultAndTheLa
     EXPECT_NE(gCalls[1].destination, &RenderDevice::ScreenImage());
     EXPECT_EQ(gCalls[1].dw, 640);
     EXPECT_EQ(gCalls[1].dh, 360);
+    EXPECT_EQ(gCalls[1].destination, gCalls[0].source)
+        << "the camera image, read by then, takes the last result: no image more of its size";
     EXPECT_EQ(RenderDevice::Stats().blits, 3) << "headless blits are counted, not drawn";
 }
 
 TEST_F(HeadlessCamera, ImagesFollowTheScreenSizeAndTemporariesDoNotGrowFrameByFrame) {
+    QualitySettings::Level full = QualitySettings::level(5);
+    full.renderScale = 1;
+    QualitySettings::SetLevelSettings(5, full);
     QualitySettings::SetQualityLevel(5);  // full scale
     AddEffect("only");
     world.Step(3);
