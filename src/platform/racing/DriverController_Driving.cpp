@@ -189,9 +189,11 @@ void DriverController::SetPassesOtherCars(bool on) {
 void DriverController::RecoverPlayerIfNeeded(std::span<const AIDriver::Opponent> field, int self) {
     CarInputs* in = inputs();
     VehicleSim* sim = in ? in->vehicle() : nullptr;
-    RaceTrack* track = RaceTrack::Current();
+    // Only the player's own driving is watched here; the track is looked up after that test, as this runs
+    // for every car every step.
+    RaceTrack* track = sim && in->playerPiloted && enabled() ? RaceTrack::Current() : nullptr;
     const TrackModel* model = track ? track->model() : nullptr;
-    if (!sim || !model || !in->playerPiloted || !enabled()) {
+    if (!model) {
         recoverTimer_ = 0;
         return;
     }

@@ -55,7 +55,7 @@ VehicleSim::VehicleSim(PhysicsWorld& world, const VehicleSpec& spec, Vector3 pos
     wantedGear_ = gear_ = shiftTarget_ = std::min(2, spec_.TopGear());
     rpm_ = spec_.idleRpm;
     steerHelp_.enabled = false;
-    for (int i = 0; i < 4; ++i) vehicle_->updateWheelTransform(i, false);
+    for (int i = 0; i < 4; ++i) vehicle_->updateWheelTransformsWS(vehicle_->getWheelInfo(i), false);
     SyncWheels();
 }
 
@@ -100,7 +100,7 @@ void VehicleSim::Reset(Vector3 position, Quaternion rotation) {
     vehicle_->resetSuspension();
     for (int i = 0; i < 4; ++i) {
         vehicle_->getWheelInfo(i).m_deltaRotation = 0;
-        vehicle_->updateWheelTransform(i, false);
+        vehicle_->updateWheelTransformsWS(vehicle_->getWheelInfo(i), false);
     }
     steerAngle_ = 0;
     shiftTimer_ = 0;
@@ -141,10 +141,10 @@ void VehicleSim::SyncWheels() {
         s.compression =
             s.grounded ? Clamp01((spec_.suspensionRestLength - w.m_raycastInfo.m_suspensionLength) / travel)
                        : 0.0f;
-        const btTransform& t = vehicle_->getWheelTransformWS(i);
-        s.position = {t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z()};
-        btQuaternion q = t.getRotation();
-        s.orientation = {q.x(), q.y(), q.z(), q.w()};
+        // The wheel centre: down the suspension from its hard point, as far as the spring is long now.
+        const btWheelInfo::RaycastInfo& ray = w.m_raycastInfo;
+        const btVector3 centre = ray.m_hardPointWS + ray.m_wheelDirectionWS * ray.m_suspensionLength;
+        s.position = {centre.x(), centre.y(), centre.z()};
         s.ground = raycaster_->Hit(i);
         if (s.grounded) {
             ++grounded;

@@ -37,7 +37,6 @@ public:
         float steerAngle = 0;                 // degrees, + to the right
         float rotation = 0;                   // radians the wheel has turned about its axle
         Vector3 position;                     // wheel centre, world
-        Quaternion orientation;               // steer and spin included, world
         const PhysicsBody* ground = nullptr;  // what the tyre touches, if anything
     };
 

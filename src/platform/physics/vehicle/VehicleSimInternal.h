@@ -47,9 +47,38 @@ public:
     RaycastCar(const btVehicleTuning& tuning, btRigidBody* chassis, Raycaster* raycaster, VehicleSim* owner)
         : btRaycastVehicle(tuning, chassis, raycaster), raycaster_(raycaster), owner_(owner) {}
 
+    // The raycast vehicle's step without its wheel frames: it would build each wheel's full world transform
+    // (two axis rotations, three matrix products) four times a step for a pose that only the picture
+    // reads, once a frame; SyncWheels gives the wheel centre instead. The rest is the same sums in the same
+    // order as the library's own step, so a race comes out the same: rays, springs and dampers, their
+    // impulses, the tyres, then the wheels' spin.
     void updateVehicle(btScalar step) override {
         raycaster_->BeginUpdate();
-        btRaycastVehicle::updateVehicle(step);
+        btRigidBody& chassis = *getRigidBody();
+        for (int i = 0; i < getNumWheels(); ++i) rayCast(m_wheelInfo[i]);
+        updateSuspension(step);
+        for (int i = 0; i < getNumWheels(); ++i) {
+            const btWheelInfo& w = m_wheelInfo[i];
+            const btScalar force = std::min(w.m_wheelsSuspensionForce, w.m_maxSuspensionForce);
+            const btVector3 impulse = w.m_raycastInfo.m_contactNormalWS * force * step;
+            chassis.applyImpulse(impulse, w.m_raycastInfo.m_contactPointWS - chassis.getCenterOfMassPosition());
+        }
+        owner_->Step(step);
+        const btMatrix3x3& basis = chassis.getCenterOfMassTransform().getBasis();
+        for (int i = 0; i < getNumWheels(); ++i) {
+            btWheelInfo& w = m_wheelInfo[i];
+            if (w.m_raycastInfo.m_isInContact) {
+                // The contact point's speed along the ground, under the car's nose direction.
+                const btVector3 vel =
+                    chassis.getVelocityInLocalPoint(w.m_raycastInfo.m_hardPointWS - chassis.getCenterOfMassPosition());
+                const btVector3& n = w.m_raycastInfo.m_contactNormalWS;
+                btVector3 fwd(basis[0][2], basis[1][2], basis[2][2]);
+                fwd -= n * fwd.dot(n);
+                w.m_deltaRotation = (fwd.dot(vel) * step) / w.m_wheelsRadius;
+            }
+            w.m_rotation += w.m_deltaRotation;
+            w.m_deltaRotation *= btScalar(0.99);  // a wheel in the air slows down
+        }
         owner_->SyncWheels();
     }
     // Replaces the built-in friction (no drive model, no slip figures) with the car's tyre step.
