@@ -4,6 +4,10 @@
 // LateUpdate, OnRenderImage (screen effects on a camera), OnGUI (the GUI pass, maybe several times a
 // frame). Awake and OnEnable run at creation; OnDisable and OnDestroy at deactivation and destruction;
 // OnSceneLoaded after a scene load, on every active component.
+// The base FixedUpdate, Update, LateUpdate and OnGUI do nothing; the first call of one tells the engine
+// that the class has no such callback, and the engine stops visiting the component in that pass (an
+// override must not call the base one).
+#include <cstdint>
 #include <string>
 
 #include "platform/engine/Ref.h"
@@ -47,11 +51,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void FixedUpdate() { idle_ |= kIdleFixedUpdate; }
+    virtual void Update() { idle_ |= kIdleUpdate; }
+    virtual void LateUpdate() { idle_ |= kIdleLateUpdate; }
     virtual void OnRenderImage(RenderImage* source, RenderImage* destination);
-    virtual void OnGUI() {}
+    virtual void OnGUI() { idle_ |= kIdleOnGUI; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnSceneLoaded() {}
@@ -71,6 +75,9 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
     bool destroyed_ = false;
+    // The per-frame callbacks found to be the base's empty ones.
+    static constexpr uint8_t kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4, kIdleOnGUI = 8;
+    uint8_t idle_ = 0;
     size_t dispatchIndex_ = 0;
 };
 

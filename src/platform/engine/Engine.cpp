@@ -445,12 +445,28 @@ size_t Engine::liveComponentCount() const {
 
 // -------------------------------------------------------------------------------------------- frame
 
-void Engine::Dispatch(void (Component::*fn)()) {
-    // Index loop: components added during the pass are appended and skipped (they have not started).
-    for (size_t i = 0; i < dispatch_.size(); ++i) {
+void Engine::Dispatch(Pass& pass, void (Component::*fn)(), uint8_t idleBit) {
+    constexpr uint32_t kLeft = UINT32_MAX;
+    const bool outermost = pass.depth++ == 0;
+    if (outermost)
+        for (; pass.seen < dispatch_.size(); ++pass.seen) pass.at.push_back(static_cast<uint32_t>(pass.seen));
+    // Index loop over the list as it stands: components added during the pass have not started anyway.
+    bool left = false;
+    const size_t n = pass.at.size();
+    for (size_t k = 0; k < n; ++k) {
+        const uint32_t i = pass.at[k];
+        if (i == kLeft) continue;
         Component* c = dispatch_[i];
-        if (c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_ && !c->destroyed_) (c->*fn)();
+        if (!c || (c->idle_ & idleBit)) {
+            // Gone, or its callback is the empty one: not visited again (the slot is not read after the call,
+            // as the callback may destroy the component).
+            if (outermost) pass.at[k] = kLeft, left = true;
+            continue;
+        }
+        if (c->started_ && c->enabled_ && c->owner_->activeInHierarchy_ && !c->destroyed_) (c->*fn)();
     }
+    if (left) std::erase(pass.at, kLeft);
+    --pass.depth;
 }
 
 void Engine::RunStarts() {
@@ -527,15 +543,15 @@ void Engine::Frame(float dt) {
         }
         st.fixedTime += st.fixedDelta;
         st.inFixedStep = true;
-        Dispatch(&Component::FixedUpdate);
+        Dispatch(fixedUpdatePass_, &Component::FixedUpdate, Component::kIdleFixedUpdate);
         for (auto& s : subsystems_) s->FixedStep(st.fixedDelta);
         st.inFixedStep = false;
     }
 
-    Dispatch(&Component::Update);
+    Dispatch(updatePass_, &Component::Update, Component::kIdleUpdate);
     RunRoutines(true);
     for (auto& s : subsystems_) s->AfterUpdate();
-    Dispatch(&Component::LateUpdate);
+    Dispatch(lateUpdatePass_, &Component::LateUpdate, Component::kIdleLateUpdate);
     for (auto& s : subsystems_) s->Render();
     RunGuiPass();
 
@@ -549,7 +565,7 @@ void Engine::Frame(float dt) {
 void Engine::RunGuiPass() {
     inGui_ = true;
     for (auto& s : subsystems_) s->GuiBegin();
-    Dispatch(&Component::OnGUI);
+    Dispatch(guiPass_, &Component::OnGUI, Component::kIdleOnGUI);
     for (auto& s : subsystems_) s->GuiEnd();
     inGui_ = false;
 }
@@ -572,6 +588,11 @@ void Engine::CompactDispatch() {
     std::erase(dispatch_, nullptr);
     for (size_t i = 0; i < dispatch_.size(); ++i) dispatch_[i]->dispatchIndex_ = i;
     dispatchDirty_ = false;
+    // The slots moved: every pass lists them afresh (the idle marks keep the empty callbacks out).
+    for (Pass* p : {&fixedUpdatePass_, &updatePass_, &lateUpdatePass_, &guiPass_}) {
+        p->at.clear();
+        p->seen = 0;
+    }
 }
 
 // ------------------------------------------------------------------------------------- short forms

@@ -144,7 +144,15 @@ public:
     int NewSceneId() { return ++lastSceneId_; }
 
 private:
-    void Dispatch(void (Component::*fn)());
+    // The components a per-frame callback may do something in: indices into dispatch_, ascending, so the
+    // callbacks run in creation order. Components added since the last pass join at the next; those found
+    // to have only the base's empty callback leave.
+    struct Pass {
+        std::vector<uint32_t> at;
+        size_t seen = 0;  // dispatch_ slots listed so far
+        int depth = 0;    // passes of this callback running (a GUI pass may run inside another)
+    };
+    void Dispatch(Pass& pass, void (Component::*fn)(), uint8_t idleBit);
     void RunStarts();
     void RunRoutines(bool frameBoundary);
     void ProcessDeferredDestroys();
@@ -164,6 +172,7 @@ private:
     size_t deadSlots_ = 0;
     std::vector<Component*> dispatch_;
     bool dispatchDirty_ = false;
+    Pass fixedUpdatePass_, updatePass_, lateUpdatePass_, guiPass_;
     struct RoutineEntry {
         Ref<Component> owner;
         Routine::Handle handle;

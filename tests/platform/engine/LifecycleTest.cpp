@@ -43,6 +43,15 @@ public:
 };
 CHICANE_COMPONENT(Spawner) {}
 
+// Has an Update and nothing else; Idle has no callback at all.
+class UpdateOnly : public Component {
+public:
+    void Update() override { g_calls.push_back(name()); }
+};
+CHICANE_COMPONENT(UpdateOnly) {}
+class Idle : public Component {};
+CHICANE_COMPONENT(Idle) {}
+
 const char* kSceneA = R"({"objects": [
   {"name": "Keeper", "components": [{"class": "Recorder", "keep": true}]},
   {"name": "Local", "tag": "Player", "components": [{"class": "Recorder"}],
@@ -121,6 +130,30 @@ TEST(Lifecycle, DestroyAtOnceAndAtEndOfFrameAndWhatRefsRead) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"Keeper:OnDisable", "Keeper:OnDestroy"}));
     w.Step();  // nothing left to call
     EXPECT_TRUE(Take().empty());
+}
+
+TEST(Lifecycle, ComponentsWithoutACallbackAreLeftOutAndTheOthersKeepTheirOrder) {
+    TestWorld w;
+    ASSERT_TRUE(w.Load(R"({"objects": [
+      {"name": "A", "components": [{"class": "Idle"}, {"class": "UpdateOnly"}]},
+      {"name": "B", "components": [{"class": "Idle"}]},
+      {"name": "C", "components": [{"class": "UpdateOnly"}, {"class": "Idle"}]},
+      {"name": "D", "components": [{"class": "UpdateOnly"}]}]})"));
+    g_calls.clear();
+    w.Step(2);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A", "C", "D", "A", "C", "D"}));
+    // A switched-off component is skipped, not dropped: switched on again, it is called in its place.
+    auto* c = w.Find("/C")->GetComponent<UpdateOnly>();
+    c->SetEnabled(false);
+    w.Step();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A", "D"}));
+    c->SetEnabled(true);
+    // A destroy closes the engine's lists up; a new component joins at the end.
+    w.engine().DestroyImmediate(w.Find("/B"));
+    w.Step();
+    w.engine().CreateObject("E")->AddComponent<UpdateOnly>();
+    w.Step(2);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A", "C", "D", "A", "C", "D", "E", "A", "C", "D", "E"}));
 }
 
 TEST(Lifecycle, KeepAcrossScenesFindingAndInstantiating) {
