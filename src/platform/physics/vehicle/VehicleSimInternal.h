@@ -12,7 +12,7 @@
 
 namespace chicane {
 
-class VehicleSim::Raycaster : public btVehicleRaycaster {
+class VehicleSim::Raycaster final : public btVehicleRaycaster {
 public:
     Raycaster(const PhysicsWorld& world, const PhysicsBody& self) : world_(world), self_(self) {}
 
@@ -55,7 +55,7 @@ public:
     void updateVehicle(btScalar step) override {
         raycaster_->BeginUpdate();
         btRigidBody& chassis = *getRigidBody();
-        for (int i = 0; i < getNumWheels(); ++i) rayCast(m_wheelInfo[i]);
+        for (int i = 0; i < getNumWheels(); ++i) CastWheel(m_wheelInfo[i], chassis);
         updateSuspension(step);
         for (int i = 0; i < getNumWheels(); ++i) {
             const btWheelInfo& w = m_wheelInfo[i];
@@ -85,6 +85,49 @@ public:
     void updateFriction(btScalar step) override { owner_->Step(step); }
 
 private:
+    // One wheel's suspension ray, as the library's own ray step reckons it (the same sums in the same order),
+    // without its per-wheel calls: where the wheel hangs now, the ray from its hard point down past the tyre,
+    // and from the hit the spring's length, clamped to its travel, and how fast it closes.
+    void CastWheel(btWheelInfo& w, const btRigidBody& chassis) {
+        btWheelInfo::RaycastInfo& ray = w.m_raycastInfo;
+        const btTransform& frame = chassis.getCenterOfMassTransform();
+        ray.m_isInContact = false;
+        ray.m_hardPointWS = frame(w.m_chassisConnectionPointCS);
+        ray.m_wheelDirectionWS = frame.getBasis() * w.m_wheelDirectionCS;
+        ray.m_wheelAxleWS = frame.getBasis() * w.m_wheelAxleCS;
+        const btScalar rest = w.m_suspensionRestLength1;
+        const btScalar length = rest + w.m_wheelsRadius;
+        ray.m_contactPointWS = ray.m_hardPointWS + ray.m_wheelDirectionWS * length;
+        btVehicleRaycaster::btVehicleRaycasterResult hit;
+        ray.m_groundObject = raycaster_->castRay(ray.m_hardPointWS, ray.m_contactPointWS, hit);
+        if (!ray.m_groundObject) {
+            ray.m_suspensionLength = rest;
+            w.m_suspensionRelativeVelocity = btScalar(0.0);
+            ray.m_contactNormalWS = -ray.m_wheelDirectionWS;
+            w.m_clippedInvContactDotSuspension = btScalar(1.0);
+            return;
+        }
+        ray.m_contactNormalWS = hit.m_hitNormalInWorld;
+        ray.m_isInContact = true;
+        const btScalar travel = w.m_maxSuspensionTravelCm * btScalar(0.01);
+        ray.m_suspensionLength = hit.m_distFraction * length - w.m_wheelsRadius;
+        if (ray.m_suspensionLength < rest - travel) ray.m_suspensionLength = rest - travel;
+        if (ray.m_suspensionLength > rest + travel) ray.m_suspensionLength = rest + travel;
+        ray.m_contactPointWS = hit.m_hitPointInWorld;
+        const btScalar denominator = ray.m_contactNormalWS.dot(ray.m_wheelDirectionWS);
+        const btVector3 velocity = chassis.getVelocityInLocalPoint(ray.m_contactPointWS - chassis.getCenterOfMassPosition());
+        const btScalar closing = ray.m_contactNormalWS.dot(velocity);
+        if (denominator >= btScalar(-0.1)) {
+            // The ground stands nearly along the suspension: no spring speed, and a capped lever.
+            w.m_suspensionRelativeVelocity = btScalar(0.0);
+            w.m_clippedInvContactDotSuspension = btScalar(1.0) / btScalar(0.1);
+        } else {
+            const btScalar inv = btScalar(-1.) / denominator;
+            w.m_suspensionRelativeVelocity = closing * inv;
+            w.m_clippedInvContactDotSuspension = inv;
+        }
+    }
+
     Raycaster* raycaster_;
     VehicleSim* owner_;
 };
