@@ -412,8 +412,10 @@ bool ProbeFindsCacheWarm(Replayer& replayer) {
         "void main() { gl_Position = vec4(a_Position * 0.5, 1.0); }\n");
     // Long enough that compiling it takes several times what loading it does.
     static const auto fragment = [] {
+        // The game's version is in its code, so a new version finds the cache cold and compiles its own.
+        const float version = float(std::hash<std::string>()(CHICANE_VERSION) % 100000) / 100000.0f;
         std::string f = "#version 330 core\nuniform vec4 u_Probe;\nout vec4 warmupProbe;\nvoid main() {\n"
-                        "    vec4 v = u_Probe + gl_FragCoord;\n";
+                        "    vec4 v = u_Probe + gl_FragCoord + " + std::to_string(version) + ";\n";
         for (int i = 0; i < 6; ++i)
             f += "    v = fract(v * " + std::to_string(1.25 + i * 0.03125) + " + v.yzwx) * sin(v.wzyx + " +
                  std::to_string(i) + ".0);\n";
