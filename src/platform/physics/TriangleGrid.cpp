@@ -5,6 +5,40 @@
 
 namespace chicane {
 
+namespace {
+// How far outside an edge (seen from above) a ray must pass for the triangle to be left out without the
+// exact test: far more than the rounding of either test, so that test's answer is never changed.
+constexpr float kEdgeMargin = 0.01f;
+}  // namespace
+
+TriangleGrid::Edges TriangleGrid::EdgesOf(Vector3 a, Vector3 b, Vector3 c, float originX, float originZ) {
+    Edges e{};
+    const Vector3 corner[3] = {a, b, c};
+    // Twice the area seen from above, signed by the corners' turn; against the edges' lengths it says how
+    // upright the triangle stands.
+    const float area = (b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x);
+    const float e1 = std::hypot(b.x - a.x, b.z - a.z), e2 = std::hypot(c.x - a.x, c.z - a.z);
+    if (!(std::fabs(area) > 1e-3f * e1 * e2) || !std::isfinite(area)) {
+        for (float& v : e.c) v = -1e30f;  // never outside
+        return e;
+    }
+    const float turn = area > 0 ? 1.0f : -1.0f;
+    for (int i = 0; i < 3; ++i) {
+        const Vector3 p = corner[i], q = corner[(i + 1) % 3];
+        const float dx = q.x - p.x, dz = q.z - p.z;
+        const float len = std::hypot(dx, dz);
+        if (!(len > 0)) {
+            e.c[i] = -1e30f;
+            continue;
+        }
+        // The inward normal of the edge, and the edge's distance from the box corner along it.
+        e.nx[i] = -dz * turn / len;
+        e.nz[i] = dx * turn / len;
+        e.c[i] = e.nx[i] * (p.x - originX) + e.nz[i] * (p.z - originZ);
+    }
+    return e;
+}
+
 TriangleGrid::TriangleGrid(const std::vector<Vector3>& vertices, const std::vector<uint32_t>& indices,
                            float cellSize)
     : inv_(1.0f / std::max(0.5f, cellSize)) {
@@ -23,6 +57,7 @@ TriangleGrid::TriangleGrid(const std::vector<Vector3>& vertices, const std::vect
 
     const size_t count = indices.size() / 3;
     tris_.reserve(count);
+    edges_.reserve(count);
     std::vector<int> x0(count), x1(count), z0(count), z1(count);
     std::vector<uint32_t> perCell(static_cast<size_t>(nx_) * nz_ + 1, 0);
     auto cellX = [&](float x) { return std::clamp(static_cast<int>((x - minX_) * inv_), 0, nx_ - 1); };
@@ -35,6 +70,7 @@ TriangleGrid::TriangleGrid(const std::vector<Vector3>& vertices, const std::vect
         tris_.push_back({std::min({a.x, b.x, c.x}) - kPad, std::max({a.x, b.x, c.x}) + kPad,
                          std::min({a.y, b.y, c.y}) - kPad, std::max({a.y, b.y, c.y}) + kPad,
                          std::min({a.z, b.z, c.z}) - kPad, std::max({a.z, b.z, c.z}) + kPad, a, b - a, c - a});
+        edges_.push_back(EdgesOf(a, b, c, tris_.back().minX, tris_.back().minZ));
         x0[t] = cellX(std::min({a.x, b.x, c.x})), x1[t] = cellX(std::max({a.x, b.x, c.x}));
         z0[t] = cellZ(std::min({a.z, b.z, c.z})), z1[t] = cellZ(std::max({a.z, b.z, c.z}));
         for (int z = z0[t]; z <= z1[t]; ++z)
@@ -63,16 +99,26 @@ bool TriangleGrid::Raycast(Vector3 from, Vector3 to, float* fraction, Vector3* n
     const float loX = std::min(from.x, to.x), hiX = std::max(from.x, to.x);
     const float loY = std::min(from.y, to.y), hiY = std::max(from.y, to.y);
     const float loZ = std::min(from.z, to.z), hiZ = std::max(from.z, to.z);
+    // The ray seen from above: its middle, and how far its ends reach from it.
+    const float midX = 0.5f * (from.x + to.x), midZ = 0.5f * (from.z + to.z);
+    const float reach = 0.5f * std::hypot(d.x, d.z) + kEdgeMargin;
     float best = 2.0f;
     const Tri* hit = nullptr;
     for (int z = cz0; z <= cz1; ++z) {
         for (int x = cx0; x <= cx1; ++x) {
             size_t cell = static_cast<size_t>(z) * nx_ + x;
             for (uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
-                const Tri& t = tris_[cellTris_[k]];
+                const uint32_t index = cellTris_[k];
+                const Tri& t = tris_[index];
                 // A wheel's ray is short and nearly upright: most triangles of its cell lie beside or
                 // below it, which their boxes tell without the exact test.
                 if (t.maxX < loX || t.minX > hiX || t.maxZ < loZ || t.minZ > hiZ || t.maxY < loY || t.minY > hiY)
+                    continue;
+                // Most of the rest (the other half of the road's quad, its neighbours) lie beside it.
+                const Edges& e = edges_[index];
+                const float x = midX - t.minX, z = midZ - t.minZ;
+                if (e.nx[0] * x + e.nz[0] * z - e.c[0] < -reach || e.nx[1] * x + e.nz[1] * z - e.c[1] < -reach ||
+                    e.nx[2] * x + e.nz[2] * z - e.c[2] < -reach)
                     continue;
                 // Moller-Trumbore, both faces.
                 Vector3 p = Cross(d, t.e2);

@@ -26,7 +26,16 @@ private:
         float minX, maxX, minY, maxY, minZ, maxZ;  // bounds, a hair wider than the corners
         Vector3 a, e1, e2;                         // corner, two edges
     };
+    // The triangle's edges seen from above, as lines at a signed distance (metres, positive inside) from the
+    // corner of its box: a ray that passes clearly outside one of them cannot hit the triangle, which this
+    // tells with a few products, so the exact test runs only for triangles under the ray. A triangle that
+    // stands nearly upright has lines that never reject.
+    struct Edges {
+        float nx[3], nz[3], c[3];
+    };
+    static Edges EdgesOf(Vector3 a, Vector3 b, Vector3 c, float originX, float originZ);
     std::vector<Tri> tris_;
+    std::vector<Edges> edges_;
     std::vector<uint32_t> cellStart_;  // per cell: first entry in cellTris_, plus one end marker
     std::vector<uint32_t> cellTris_;
     float minX_ = 0, minZ_ = 0, inv_ = 0.25f;

@@ -30,8 +30,8 @@ bool SlowRaycast(const std::vector<Vector3>& v, const std::vector<uint32_t>& idx
 }  // namespace
 
 // A bumpy ground of big and small triangles with a ramp over part of it (two layers, so the closest
-// hit matters), cast at by short wheel-like rays, tilted ones, rays along a cell border and long ones
-// across many cells.
+// hit matters) and an upright wall, cast at by short wheel-like rays, tilted ones, rays along a cell border,
+// straight down the triangles' shared edges, through the wall, and long ones across many cells.
 TEST(TriangleGrid, FindsTheSameClosestHitAsTestingEveryTriangle) {
     std::vector<Vector3> v;
     std::vector<uint32_t> idx;
@@ -48,6 +48,9 @@ TEST(TriangleGrid, FindsTheSameClosestHitAsTestingEveryTriangle) {
     const uint32_t base = static_cast<uint32_t>(v.size());
     v.insert(v.end(), {{10, 1.5f, 10}, {40, 4.0f, 10}, {10, 1.5f, 50}, {40, 4.0f, 50}});  // the ramp
     idx.insert(idx.end(), {base, base + 2, base + 1, base + 1, base + 2, base + 3});
+    const uint32_t wall = static_cast<uint32_t>(v.size());
+    v.insert(v.end(), {{20, -3, 30}, {50, -3, 30}, {20, 6, 30}, {50, 6, 30}});
+    idx.insert(idx.end(), {wall, wall + 1, wall + 2, wall + 2, wall + 1, wall + 3});  // both turns
     const TriangleGrid grid(v, idx);
 
     std::mt19937 rng(7);
@@ -57,6 +60,14 @@ TEST(TriangleGrid, FindsTheSameClosestHitAsTestingEveryTriangle) {
         Vector3 from{across(rng), 1.0f + 4.0f * unit(rng), across(rng)};
         if (i % 10 == 0) from.x = std::round(from.x / 4.0f) * 4.0f;  // on a cell border
         Vector3 to = from + Vector3{tilt(rng), -1.5f - 3.0f * unit(rng), tilt(rng)};
+        if (i % 7 == 0) {  // straight down an edge between two ground triangles, along x or on the diagonal
+            if (i % 14 == 0)
+                from.x = std::round(from.x / step) * step;
+            else
+                from.z = std::round((from.x + from.z) / step) * step - from.x;
+            to = {from.x, to.y, from.z};
+        }
+        if (i % 13 == 0) from.z = 29.8f, to.z = 30.2f;  // through the wall's plane
         if (i % 50 == 0) to = {across(rng), -2.0f, across(rng)};  // long, across many cells
         float slow = 0, fast = 0;
         Vector3 normal;
