@@ -61,12 +61,32 @@ bool FlattenSidewaysContact(btManifoldPoint& cp, const btCollisionObjectWrapper*
     return false;
 }
 
+// The library's world, less one pass: its predictive contacts serve only bodies with a continuous-collision
+// threshold, and without any such body it would still work out every moving body's next pose each step
+// and throw it away. The pass runs as before once a body asks for it.
+class SteppedWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void createPredictiveContacts(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != btScalar(0)) {
+                btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+                return;
+            }
+        // What the pass leaves behind without a threshold: no predictive contacts, every hit fraction whole.
+        releasePredictiveContacts();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.f);
+    }
+};
+
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config{PoolSizes()};
     SurfaceAwareDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    SteppedWorld world{&dispatcher, &broadphase, &solver, &config};
 };
 
 PhysicsWorld::PhysicsWorld() : PhysicsWorld(Settings{}) {}

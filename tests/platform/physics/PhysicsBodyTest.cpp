@@ -1,3 +1,4 @@
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include "platform/physics/Collider.h"
@@ -130,4 +131,26 @@ TEST(PhysicsWorld, BodiesLeaveTheWorldWhenDestroyedAndMeshesBuildOnlyFromValidDa
     ASSERT_NE(mesh, nullptr);
     PhysicsBody tri(mesh, 10.0f);  // a mesh body is always static
     EXPECT_TRUE(tri.IsStatic());
+}
+
+// A small fast box crosses a thin wall within one step: it passes through, unless it asks for continuous
+// collision; then it is held in front of the wall, and the world's predictive contacts stop it there (the
+// world leaves that pass out only while no body asks for it).
+TEST(PhysicsWorld, ABodyWithAContinuousCollisionThresholdIsStoppedByAThinWall) {
+    for (bool continuous : {false, true}) {
+        PhysicsWorld world(PhysicsWorld::Settings{.gravity = {0, 0, 0}});
+        PhysicsBody wall(Collider::Box({5, 5, 0.05f}), 0.0f, Vector3{0, 0, 0});
+        world.Add(wall);
+        PhysicsBody shot(Collider::Box({0.1f, 0.1f, 0.1f}), 1.0f, Vector3{0, 0, -1});
+        world.Add(shot);
+        if (continuous) {
+            shot.Native()->setCcdMotionThreshold(0.05f);
+            shot.Native()->setCcdSweptSphereRadius(0.1f);
+        }
+        shot.SetLinearVelocity({0, 0, 100});  // 2 m a step
+        for (int i = 0; i < 3; ++i) world.Step();
+        const char* how = continuous ? "with a threshold" : "without";
+        EXPECT_EQ(shot.Position().z < 0.0f, continuous) << how;
+        EXPECT_EQ(shot.LinearVelocity().z < 1.0f, continuous) << how;
+    }
 }
