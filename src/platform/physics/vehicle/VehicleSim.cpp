@@ -78,7 +78,14 @@ void VehicleSim::SetHandbrake(float v) { handbrake_ = std::isfinite(v) ? Clamp01
 void VehicleSim::SetSteering(float v) { steering_ = std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; }
 
 // The steps ask for these many times each: they turn directions by the body's matrix, never by a quaternion.
-Vector3 VehicleSim::Position() const { return body_->Position() - body_->LocalToWorldDirection(comOffset_); }
+Vector3 VehicleSim::Position() const {
+    // The body's origin less the centre-of-mass offset turned by its basis (the body's own conversions,
+    // without the calls: this is asked for several times a car a step).
+    const btTransform& t = body_->Native()->getWorldTransform();
+    const btVector3 offset = t.getBasis() * btVector3(comOffset_.x, comOffset_.y, comOffset_.z);
+    const btVector3& o = t.getOrigin();
+    return Vector3{o.x(), o.y(), o.z()} - Vector3{offset.x(), offset.y(), offset.z()};
+}
 Quaternion VehicleSim::Rotation() const { return body_->Rotation(); }
 Vector3 VehicleSim::Forward() const { return body_->LocalToWorldDirection(Vector3::Forward()); }
 Vector3 VehicleSim::Up() const { return body_->LocalToWorldDirection(Vector3::Up()); }
