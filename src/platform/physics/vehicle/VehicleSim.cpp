@@ -139,7 +139,7 @@ void VehicleSim::SyncWheels() {
     float deepest = 0;
     int grounded = 0;
     for (int i = 0; i < 4; ++i) {
-        const btWheelInfo& w = vehicle_->getWheelInfo(i);
+        const btWheelInfo& w = vehicle_->m_wheelInfo[i];
         WheelState& s = wheels_[static_cast<size_t>(i)];
         s.grounded = w.m_raycastInfo.m_isInContact;
         s.steerAngle = w.m_steering * kRad2Deg;

@@ -63,7 +63,7 @@ void VehicleSim::SolveTyres(float dt) {
 
     int contacts = 0, driven = 0;
     for (int i = 0; i < 4; ++i) {
-        contacts += vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
+        contacts += vehicle_->m_wheelInfo[i].m_raycastInfo.m_isInContact ? 1 : 0;
         driven += spec_.IsDriven(i) ? 1 : 0;
     }
     if (contacts == 0) return;
@@ -111,7 +111,7 @@ void VehicleSim::SolveTyres(float dt) {
     const float driveForce = driven > 0 ? driveTorque_ * throttleScale / (r * driven) : 0.0f;
     const float peak = spec_.peakSlipAngle * kDeg2Rad;
     for (int i = 0; i < 4; ++i) {
-        btWheelInfo& w = vehicle_->getWheelInfo(i);
+        btWheelInfo& w = vehicle_->m_wheelInfo[i];
         WheelState& state = wheels_[static_cast<size_t>(i)];
         if (!w.m_raycastInfo.m_isInContact) continue;
         const btVector3& n = w.m_raycastInfo.m_contactNormalWS;
@@ -202,7 +202,7 @@ void VehicleSim::ApplyResistance(float dt) {
     float vz = v.dot(fwd);
     force -= up * (0.5f * kAirDensity * spec_.downforceCoefficient * vz * vz);
     int grounded = 0;
-    for (int i = 0; i < 4; ++i) grounded += vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
+    for (int i = 0; i < 4; ++i) grounded += vehicle_->m_wheelInfo[i].m_raycastInfo.m_isInContact ? 1 : 0;
     if (grounded > 0) {
         float roll = spec_.rollingResistance * spec_.mass * kGravity * (static_cast<float>(grounded) / 4.0f);
         // Fades out near standstill so it never pushes a stopped car backwards.

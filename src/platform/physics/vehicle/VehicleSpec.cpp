@@ -29,18 +29,6 @@ float VehicleSpec::Wheelbase() const {
                               0.5f * (wheelPositions[2].z + wheelPositions[3].z));
 }
 
-bool VehicleSpec::IsDriven(int wheel) const {
-    switch (drive) {
-        case Drive::Front:
-            return wheel < 2;
-        case Drive::Rear:
-            return wheel >= 2;
-        case Drive::All:
-            return true;
-    }
-    return false;
-}
-
 std::variant<VehicleSpec, ContentError> VehicleSpec::FromJson(const std::string& text,
                                                               const std::string& file) {
     JsonReader r(file);

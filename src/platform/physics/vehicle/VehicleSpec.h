@@ -86,7 +86,9 @@ struct VehicleSpec {
     int ForwardGears() const { return static_cast<int>(gearRatios.size()) - 2; }
     int TopGear() const { return static_cast<int>(gearRatios.size()) - 1; }
     float Wheelbase() const;
-    bool IsDriven(int wheel) const;
+    bool IsDriven(int wheel) const {
+        return drive == Drive::All || (drive == Drive::Front ? wheel < 2 : drive == Drive::Rear && wheel >= 2);
+    }
     bool IsFront(int wheel) const { return wheel < 2; }
 
     // Reads a spec from JSON: every field optional, defaults as above. Checks ranges and that the
