@@ -101,7 +101,7 @@ bool TriangleGrid::Raycast(Vector3 from, Vector3 to, float* fraction, Vector3* n
     const float loZ = std::min(from.z, to.z), hiZ = std::max(from.z, to.z);
     // The ray seen from above: its middle, and how far its ends reach from it.
     const float midX = 0.5f * (from.x + to.x), midZ = 0.5f * (from.z + to.z);
-    const float reach = 0.5f * std::hypot(d.x, d.z) + kEdgeMargin;
+    const float reach = 0.5f * std::sqrt(d.x * d.x + d.z * d.z) + kEdgeMargin;
     float best = 2.0f;
     const Tri* hit = nullptr;
     for (int z = cz0; z <= cz1; ++z) {
