@@ -10,6 +10,10 @@ void ShaderWarmup::Start(std::function<bool()>, std::function<void()>) {}
 void ShaderWarmup::Stop() {}
 bool ShaderWarmup::Active() { return false; }
 uint64_t ShaderWarmup::Capture(const ShaderProgram&, bool) { return 0; }
+uint64_t ShaderWarmup::Capture(const std::shared_ptr<const std::string>&, const std::shared_ptr<const std::string>&, int,
+                               bool) {
+    return 0;
+}
 void ShaderWarmup::Go() {}
 void ShaderWarmup::Claim(uint64_t) {}
 bool ShaderWarmup::Busy() { return false; }
@@ -148,7 +152,7 @@ Texture ReadTexture(int unit) {
     return t;
 }
 
-bool ReadState(const ShaderProgram& program, State& s) {
+bool ReadState(int samplers, State& s) {
     std::memset(&s, 0, sizeof s);
     GLint fbo = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
@@ -206,7 +210,7 @@ bool ReadState(const ShaderProgram& program, State& s) {
         glGetVertexAttribPointerv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_POINTER, &offset);
         a.offset = GLintptr(reinterpret_cast<uintptr_t>(offset));
     }
-    s.units = std::min(program.samplerCount(), kMaxUnits);
+    s.units = std::min(samplers, kMaxUnits);
     for (int u = 0; u < s.units; ++u) s.textures[u] = ReadTexture(u);
     glActiveTexture(GL_TEXTURE0);
     return true;
@@ -397,8 +401,10 @@ void Loop(std::function<bool()> bind, std::function<void()> unbind) {
         w.busy = true;
         w.current = r.ticket;
         lock.unlock();
+        TL(("helper start " + std::to_string(r.ticket)).c_str());
         bool ok = current && replayer.Run(r);
         if (current) glFlush();
+        TL(("helper end " + std::to_string(r.ticket) + (ok ? " ok" : " FAILED")).c_str());
         lock.lock();
         w.busy = false;
         w.current = 0;
@@ -442,12 +448,17 @@ void ShaderWarmup::Stop() {
 bool ShaderWarmup::Active() { return W().running; }
 
 uint64_t ShaderWarmup::Capture(const ShaderProgram& program, bool last) {
+    return Capture(program.vertexSource(), program.fragmentSource(), program.samplerCount(), last);
+}
+
+uint64_t ShaderWarmup::Capture(const std::shared_ptr<const std::string>& vertexSource,
+                               const std::shared_ptr<const std::string>& fragmentSource, int samplers, bool last) {
     Worker& w = W();
-    if (!w.running || !program.vertexSource() || !program.fragmentSource()) return 0;
+    if (!w.running || !vertexSource || !fragmentSource) return 0;
     Replay r;
-    if (!ReadState(program, r.state)) return 0;
-    r.vertex = program.vertexSource();
-    r.fragment = program.fragmentSource();
+    if (!ReadState(samplers, r.state)) return 0;
+    r.vertex = vertexSource;
+    r.fragment = fragmentSource;
     // The sources by their hashes: an equal pair of hashes for other sources would only leave a draw
     // to be compiled by the draw thread.
     const size_t hashes[2] = {std::hash<std::string>()(*r.vertex), std::hash<std::string>()(*r.fragment)};
@@ -460,6 +471,7 @@ uint64_t ShaderWarmup::Capture(const ShaderProgram& program, bool last) {
     r.last = last;
     w.pending.push_back(std::move(r));
     w.go = false;  // until the frame's description is complete
+    TL(("capture " + std::to_string(r.ticket) + (last ? " last" : "")).c_str());
     return it->second;
 }
 
@@ -480,8 +492,10 @@ void ShaderWarmup::Claim(uint64_t ticket) {
     auto it = std::find_if(w.pending.begin(), w.pending.end(), [&](const Replay& r) { return r.ticket == ticket; });
     if (it != w.pending.end()) {
         w.pending.erase(it);
+        TL(("claim dropped " + std::to_string(ticket)).c_str());
         return;
     }
+    if (w.current == ticket) TL(("claim waits " + std::to_string(ticket)).c_str());
     w.idle.wait(lock, [&] { return w.current != ticket; });
 }
 

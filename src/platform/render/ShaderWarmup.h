@@ -46,6 +46,10 @@ public:
     // handed at `Go`; `last` marks a draw that closes the frame (the helper takes those first). Draw
     // thread only.
     static uint64_t Capture(const ShaderProgram& program, bool last = false);
+    // The same for a program built from these sources outside ShaderProgram (the GUI's), whose samplers
+    // use units 0 .. samplers - 1.
+    static uint64_t Capture(const std::shared_ptr<const std::string>& vertexSource,
+                            const std::shared_ptr<const std::string>& fragmentSource, int samplers, bool last = false);
     // Lets the helper start on the draws described since the last Go.
     static void Go();
     // Called by the draw thread just before it makes a described draw: a replay not begun is dropped
