@@ -401,10 +401,8 @@ void Loop(std::function<bool()> bind, std::function<void()> unbind) {
         w.busy = true;
         w.current = r.ticket;
         lock.unlock();
-        TL(("helper start " + std::to_string(r.ticket)).c_str());
         bool ok = current && replayer.Run(r);
         if (current) glFlush();
-        TL(("helper end " + std::to_string(r.ticket) + (ok ? " ok" : " FAILED")).c_str());
         lock.lock();
         w.busy = false;
         w.current = 0;
@@ -471,7 +469,6 @@ uint64_t ShaderWarmup::Capture(const std::shared_ptr<const std::string>& vertexS
     r.last = last;
     w.pending.push_back(std::move(r));
     w.go = false;  // until the frame's description is complete
-    TL(("capture " + std::to_string(r.ticket) + (last ? " last" : "")).c_str());
     return it->second;
 }
 
@@ -492,10 +489,8 @@ void ShaderWarmup::Claim(uint64_t ticket) {
     auto it = std::find_if(w.pending.begin(), w.pending.end(), [&](const Replay& r) { return r.ticket == ticket; });
     if (it != w.pending.end()) {
         w.pending.erase(it);
-        TL(("claim dropped " + std::to_string(ticket)).c_str());
         return;
     }
-    if (w.current == ticket) TL(("claim waits " + std::to_string(ticket)).c_str());
     w.idle.wait(lock, [&] { return w.current != ticket; });
 }
 
