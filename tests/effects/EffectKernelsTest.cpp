@@ -202,6 +202,28 @@ TEST_F(EffectKernels, CpuCopiesStayInStepWithGLDrawsAndCopies) {
     ExpectSame(r, 3, 2, w, "kernel, clear, kernel, copy, kernel, copy");
 }
 
+TEST_F(EffectKernels, AnImageOnlyKernelsWriteAndReadTakesNoGLImageUntilGLUsesIt) {
+    // An effect's accumulation: a plain copy starts it, the blur kernel goes on writing it, the next
+    // kernel reads it. GL then takes it as it is.
+    const int w = 40, h = 30;
+    Material blur(Shader::Find("effects/MotionBlurEdge"));
+    blur.SetFloat("_AccumOrig", 0.4f);
+    blur.SetVector("_CenterPos", {w * 0.5f, h * 0.5f, 0.1f, 0.5f});
+    Shader::EnableKeyword("MOTIONBLUREDGE_NORMAL");
+    bool glMadeIt = true;
+    Runs r = Both(w, h, [&](RenderImage& source, RenderImage& destination) {
+        RenderImage accumulation(w, h);
+        Graphics::Blit(&source, &accumulation);
+        Graphics::Blit(&source, &accumulation, blur);
+        Graphics::Blit(&source, &accumulation, blur);
+        if (PixelKernels::Active()) glMadeIt = accumulation.IsCreated();
+        Graphics::Clear(&destination, {0, 0, 0, 1}, false);
+        Graphics::Blit(&accumulation, &destination);
+    });
+    EXPECT_FALSE(glMadeIt);
+    ExpectSame(r, 2, 2, w, "copy, kernel, kernel, then a GL copy");
+}
+
 TEST_F(EffectKernels, DrawsAKernelCannotTakeGoThroughTheShader) {
     Material blur(Shader::Find("effects/MotionBlurEdge"));
     blur.SetFloat("_AccumOrig", 0.5f);

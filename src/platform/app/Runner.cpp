@@ -8,6 +8,10 @@
 #include <iostream>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/app/FrameLoop.h"
 #include "platform/app/RunnerExtension.h"
 #include "platform/app/RunStats.h"
@@ -52,6 +56,13 @@ bool RegisterRunnerExtension(std::function<std::unique_ptr<RunnerExtension>()> m
 }
 
 int RunChicane(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Blocks from 128 KB up (decoded images, mesh arrays, the renderer's images) straight from the
+    // system, so that freeing one gives it back. Left to itself the allocator raises that line after
+    // the first large block is freed, and loading's later large blocks then settle in the heap and stay
+    // there: about 3 MB of a windowed race. The renderer's per-frame blocks are smaller.
+    mallopt(M_MMAP_THRESHOLD, 128 << 10);
+#endif
     CLI::App app{"Chicane: single races and team championships against computer drivers."};
     app.set_version_flag("--version", std::string("chicane ") + CHICANE_VERSION);
     RunContext ctx;

@@ -13,6 +13,10 @@
 #include "platform/render/RenderDevice.h"
 #include "platform/render/ShaderWarmup.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace chicane {
 
 Window::Window() = default;
@@ -90,7 +94,20 @@ void Window::StartShaderWarmup() {
     SDL_Window* window = window_;
     auto context = static_cast<SDL_GLContext>(warmupContext_);
     ShaderWarmup::Start([window, context] { return SDL_GL_MakeCurrent(window, context) == 0; },
-                        [window] { SDL_GL_MakeCurrent(window, nullptr); });
+                        [window] { SDL_GL_MakeCurrent(window, nullptr); }, true);
+}
+
+void Window::EndUnneededShaderWarmup() {
+    if (!warmupContext_ || !ShaderWarmup::Unneeded()) return;
+    ShaderWarmup::Stop();
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(warmupContext_));
+    warmupContext_ = nullptr;
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+#ifdef __GLIBC__
+    // The context's memory was the helper thread's: hand its now empty pages back.
+    malloc_trim(0);
+#endif
+    Log::Info("Window: the driver's shader cache holds this game's code; no compiling helper");
 }
 
 void Window::Close() {
@@ -174,6 +191,7 @@ void Window::Present() {
         pendingShot_.clear();
     }
     SDL_GL_SwapWindow(window_);
+    EndUnneededShaderWarmup();
     // Outside code (the GUI backend) may have changed GL state behind the renderer's cache.
     RenderDevice::ForgetCachedState();
 }

@@ -69,6 +69,8 @@ public:
 
 private:
     void StartShaderWarmup();
+    // Ends the helper once it found the driver's cache already holding the code, and frees its context.
+    void EndUnneededShaderWarmup();
     void RefreshSize();
 
     SDL_Window* window_ = nullptr;

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/engine/Log.h"
+
 // The decoder's implementation lives in libstb; this include is its declarations only.
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
@@ -148,24 +150,52 @@ std::shared_ptr<AudioClip> AudioClip::LoadResource(const std::filesystem::path& 
     return clip;
 }
 
+bool AudioClip::ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string& why) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return why = "no such sound file", false;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return why = "cannot read the file size (" + ec.message() + ")", false;
+    if (size > kMaxFileBytes)
+        return why = "file of " + std::to_string(size) + " bytes is larger than the " +
+                     std::to_string(kMaxFileBytes) + " bytes a sound may have",
+               false;
+    std::ifstream in(path, std::ios::binary);
+    bytes.resize(static_cast<size_t>(size));
+    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        return why = "cannot read the file", false;
+    return true;
+}
+
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& path, std::string* error) {
     const std::string name = path.string();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return Fail(error, name, "no such sound file");
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) return Fail(error, name, "cannot read the file size (" + ec.message() + ")");
-    if (size > kMaxFileBytes)
-        return Fail(error, name,
-                    "file of " + std::to_string(size) + " bytes is larger than the " +
-                        std::to_string(kMaxFileBytes) + " bytes a sound may have");
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-        return Fail(error, name, "cannot read the file");
-
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!ReadFile(path, bytes, why)) return Fail(error, name, why);
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return FromOgg(bytes, name, error);
-    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0) return FromWav(bytes, name, error);
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0) return FromWavFile(bytes, path, error);
     return Fail(error, name, "neither a WAV (RIFF) nor an Ogg Vorbis file");
+}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+    if (file_.empty()) return samples_;
+    std::call_once(reading_, [this] {
+        std::vector<uint8_t> bytes;
+        std::string why;
+        WavLayout w;
+        if (ReadFile(file_, bytes, why) && (why = ParseWav(bytes, w)).empty()) {
+            if (w.channels == channels_ && w.sampleRate == sampleRate_ &&
+                w.data.size() / (size_t(w.channels) * (w.bits / 8u)) == frames_)
+                samples_ = WavSamples(w);
+            else
+                why = "no longer the sound it was when loaded";
+        }
+        if (!why.empty()) {
+            Log::Error(name_ + ": " + why + "; played as silence");
+            samples_.assign(frames_ * size_t(channels_), 0);
+        }
+        read_ = true;
+    });
+    return samples_;
 }
 
 }  // namespace chicane

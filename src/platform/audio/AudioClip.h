@@ -1,10 +1,14 @@
 #pragma once
 // A decoded sound: interleaved signed 16-bit PCM, mono or stereo, at its own sample rate. Clips are
 // immutable once made and shared by reference (std::shared_ptr) between every source that plays them.
+// A clip read from a WAV file is checked whole when it is loaded but holds its samples only from the
+// first time they are asked for (a sound device playing it): a playlist's pieces that never play, or
+// any clip under a silent device, cost only their description.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -40,7 +44,9 @@ public:
                                               std::string* error = nullptr);
 
     // Reads a file and decodes it by its content ("RIFF" or "OggS" at the start), whatever its
-    // extension. The clip's name is the path as given.
+    // extension. The clip's name is the path as given. A WAV file's samples are read again from the
+    // file when first asked for; should it have changed into something else by then, the clip plays
+    // silence of its length, and says so in the log.
     static std::shared_ptr<AudioClip> LoadFile(const std::filesystem::path& path,
                                                std::string* error = nullptr);
 
@@ -51,21 +57,40 @@ public:
     int channels() const { return channels_; }
     int sampleRate() const { return sampleRate_; }
     // Sample frames (one value per channel each).
-    size_t frames() const { return samples_.size() / static_cast<size_t>(channels_); }
+    size_t frames() const { return frames_; }
     // Length in seconds at pitch 1.
     float length() const { return static_cast<float>(static_cast<double>(frames()) / sampleRate_); }
-    const std::vector<int16_t>& samples() const { return samples_; }
+    // frames() × channels() values; read from the clip's file on the first call for a WAV file's clip.
+    const std::vector<int16_t>& samples() const;
+    // False while a file's clip has not read its samples yet.
+    bool holdsSamples() const { return file_.empty() || read_; }
 
 private:
     AudioClip(std::string name, std::vector<int16_t> samples, int channels, int sampleRate)
         : name_(std::move(name)),
           samples_(std::move(samples)),
+          frames_(samples_.size() / static_cast<size_t>(channels)),
           channels_(channels),
           sampleRate_(sampleRate) {}
 
+    struct WavLayout {
+        int channels = 0, sampleRate = 0, bits = 0;
+        std::span<const uint8_t> data;  // the samples' bytes, inside the file's
+    };
+    static std::string ParseWav(std::span<const uint8_t> bytes, WavLayout& out);
+    static std::vector<int16_t> WavSamples(const WavLayout& w);
+    // A clip of a WAV file held in `bytes`, checked, that reads its samples from `file` when asked.
+    static std::shared_ptr<AudioClip> FromWavFile(std::span<const uint8_t> bytes, const std::filesystem::path& file,
+                                                  std::string* error);
+    static bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string& why);
+
     std::string name_;
     std::string path_;
-    std::vector<int16_t> samples_;
+    std::filesystem::path file_;  // a WAV file whose samples are read on first use; empty: held
+    mutable std::vector<int16_t> samples_;
+    mutable std::once_flag reading_;
+    mutable bool read_ = false;
+    size_t frames_ = 0;
     int channels_ = 1;
     int sampleRate_ = 22050;
 };

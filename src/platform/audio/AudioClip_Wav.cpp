@@ -84,12 +84,10 @@ std::string ParseFormat(const uint8_t* p, uint32_t size, Format& f) {
 
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioClip::FromWav(std::span<const uint8_t> bytes, const std::string& name,
-                                              std::string* error) {
-    auto fail = [&](const std::string& reason) -> std::shared_ptr<AudioClip> {
-        if (error) *error = name + ": " + reason;
-        return nullptr;
-    };
+// Walks the file's chunks: its format, and where its samples are. Empty when the file is sound, else
+// the reason.
+std::string AudioClip::ParseWav(std::span<const uint8_t> bytes, WavLayout& out) {
+    auto fail = [](const std::string& reason) { return reason; };
     const size_t total = bytes.size();
     const uint8_t* b = bytes.data();
     if (total < 12) return fail("file of " + std::to_string(total) + " bytes is too short for a WAV header");
@@ -136,15 +134,47 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::span<const uint8_t> bytes, co
         return fail("data size " + std::to_string(dataSize) +
                     " is not a whole number of frames (block align " + std::to_string(fmt.blockAlign) + ")");
     if (dataSize == 0) return fail("data chunk holds no samples");
+    out.channels = fmt.channels;
+    out.sampleRate = static_cast<int>(fmt.sampleRate);
+    out.bits = fmt.bits;
+    out.data = std::span<const uint8_t>(data, dataSize);
+    return {};
+}
 
-    const size_t count = dataSize / (fmt.bits / 8u);
+std::vector<int16_t> AudioClip::WavSamples(const WavLayout& w) {
+    const size_t count = w.data.size() / (w.bits / 8u);
+    const uint8_t* data = w.data.data();
     std::vector<int16_t> samples(count);
-    if (fmt.bits == 16) {
+    if (w.bits == 16) {
         for (size_t i = 0; i < count; ++i) samples[i] = static_cast<int16_t>(U16(data + 2 * i));
     } else {
         for (size_t i = 0; i < count; ++i) samples[i] = static_cast<int16_t>((data[i] - 128) * 256);
     }
-    return FromSamples(name, std::move(samples), fmt.channels, static_cast<int>(fmt.sampleRate), error);
+    return samples;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromWav(std::span<const uint8_t> bytes, const std::string& name,
+                                              std::string* error) {
+    WavLayout w;
+    if (std::string reason = ParseWav(bytes, w); !reason.empty()) {
+        if (error) *error = name + ": " + reason;
+        return nullptr;
+    }
+    return FromSamples(name, WavSamples(w), w.channels, w.sampleRate, error);
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromWavFile(std::span<const uint8_t> bytes, const std::filesystem::path& file,
+                                                  std::string* error) {
+    const std::string name = file.string();
+    WavLayout w;
+    if (std::string reason = ParseWav(bytes, w); !reason.empty()) {
+        if (error) *error = name + ": " + reason;
+        return nullptr;
+    }
+    auto clip = std::shared_ptr<AudioClip>(new AudioClip(name, {}, w.channels, w.sampleRate));
+    clip->file_ = file;
+    clip->frames_ = w.data.size() / (size_t(w.channels) * (w.bits / 8u));
+    return clip;
 }
 
 }  // namespace chicane

@@ -395,9 +395,17 @@ void GuiContext::BuildFonts() {
         if (baked_.size() < kMaxBakedFonts) baked_.push_back(w);
     wanted_.clear();
     io.Fonts->Clear();
+    // The atlas reads each face's bytes where the Font holds them: marked as the atlas's own, or it would
+    // copy the whole file once per size baked (a few megabytes at the moment of baking), and taken back
+    // before the atlas lets go of its inputs, so that it never frees them.
+    auto giveBackFaces = [&] {
+        for (ImFontConfig& c : io.Fonts->ConfigData)
+            for (auto& b : baked_)
+                if (!b.face->builtIn() && c.FontData == b.face->data().data()) c.FontData = nullptr;
+    };
     for (auto& b : baked_) {
         ImFontConfig cfg;
-        cfg.FontDataOwnedByAtlas = false;  // the bytes belong to the Font
+        cfg.FontDataOwnedByAtlas = true;
         cfg.OversampleH = 2;
         cfg.OversampleV = 1;
         cfg.SizePixels = float(b.size);
@@ -412,6 +420,7 @@ void GuiContext::BuildFonts() {
     if (!io.Fonts->Build()) {
         // A face the font builder could not read: keep only the built-in font so the GUI still runs.
         Log::Error("GUI: a font could not be baked; falling back to the built-in font");
+        giveBackFaces();
         io.Fonts->Clear();
         static const std::shared_ptr<Font> builtIn = std::make_shared<Font>();
         baked_.assign(1, {builtIn, kDefaultFontSize, nullptr});
@@ -420,7 +429,7 @@ void GuiContext::BuildFonts() {
         baked_[0].font = io.Fonts->AddFontDefault(&cfg);
         io.Fonts->Build();
     }
-    // The atlas's copy of each font file (one per size) is needed only for baking.
+    giveBackFaces();
     io.Fonts->ClearInputData();
     io.FontDefault = baked_.front().font;
     if (glReady_) {

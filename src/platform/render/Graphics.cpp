@@ -76,6 +76,7 @@ void Graphics::Blit(Texture* source, RenderImage* destination) {
         Log::Error("Graphics::Blit: the screen cannot be a source");
         return;
     }
+    if (PixelKernels::TryCopy(source, destination)) return;
     if (IsFramebufferCopy(srcImage, destination)) {
         GLint vp[4];
         glGetIntegerv(GL_VIEWPORT, vp);

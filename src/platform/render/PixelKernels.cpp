@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -105,6 +106,22 @@ bool PixelKernels::Active() {
 
 void PixelKernels::Register(const std::string& shaderName, PixelKernel kernel) {
     S().kernels[shaderName] = kernel;
+}
+
+bool PixelKernels::TryCopy(Texture* source, RenderImage* destination) {
+    if (!Active() || !destination || destination->IsScreen() || destination->IsCreated() ||
+        destination->antiAliasing() != 1)
+        return false;
+    auto* src = dynamic_cast<RenderImage*>(source);
+    if (!src || src == destination || src->IsScreen() || src->width() != destination->width() ||
+        src->height() != destination->height())
+        return false;
+    const uint32_t* from = src->CpuPixels();
+    if (!from) return false;
+    uint32_t* to = destination->CpuPixelsForWriting(false);
+    if (!to) return false;
+    std::memcpy(to, from, size_t(src->width()) * size_t(src->height()) * sizeof(uint32_t));
+    return true;
 }
 
 bool PixelKernels::TryDraw(Texture* source, RenderImage* destination, const Material& material,

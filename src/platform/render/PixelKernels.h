@@ -68,6 +68,11 @@ public:
     // kernel when there is one, kernels are active and the draw fits. False: the caller draws it.
     static bool TryDraw(Texture* source, RenderImage* destination, const Material& material,
                         const Shader& shader);
+    // A plain copy into an off-screen image of the same size that GL has not made yet, done in CPU
+    // memory when kernels are active: an image that kernels then go on writing and reading (an effect's
+    // accumulation) never needs a GL image, and the source's pixels read back here are those the next
+    // kernel reads. False: the caller copies it.
+    static bool TryCopy(Texture* source, RenderImage* destination);
 };
 
 }  // namespace chicane

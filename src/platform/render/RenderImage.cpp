@@ -49,6 +49,10 @@ bool RenderImage::Create() {
     gpuBehind_ = cpuCurrent_;
     tex_ = fbo_ = depthRb_ = msaaFbo_ = msaaColorRb_ = msaaDepthRb_ = 0;
     generation_ = RenderDevice::Generation();
+    // An image may be made on its first use as a source, after the draw's target is bound: that
+    // binding is put back.
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
 
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -92,7 +96,7 @@ bool RenderImage::Create() {
         ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    GLState::BindFramebuffer(0);
+    GLState::BindFramebuffer(GLuint(target));
     if (!ok) {
         Log::Error("RenderImage " + std::to_string(width_) + "x" + std::to_string(height_) +
                    ": the device refused the off-screen image");
@@ -160,8 +164,9 @@ unsigned RenderImage::ReadFramebuffer() {
 
 const uint32_t* RenderImage::CpuPixels() {
     if (screen_ || !RenderDevice::IsAvailable()) return nullptr;
+    // Pixels last written on the CPU need no GL image yet (they reach it when GL first uses the image).
+    if (cpuCurrent_) return cpu_.data();
     if (!Create()) return nullptr;
-    if (cpuCurrent_) return cpu_.data();  // after a new context, Create() has left them to be uploaded
     cpu_.resize(size_t(width_) * size_t(height_));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, ReadFramebuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -176,10 +181,11 @@ const uint32_t* RenderImage::CpuPixels() {
 
 uint32_t* RenderImage::CpuPixelsForWriting(bool keep) {
     if (screen_ || samples_ > 1 || !RenderDevice::IsAvailable()) return nullptr;
+    // An image only the CPU writes and reads (a kernel's accumulation) never takes GL memory: its GL
+    // image is made, and given the pixels, when GL first draws into it, samples or copies it.
     if (keep) {
         if (!CpuPixels()) return nullptr;
     } else {
-        if (!Create()) return nullptr;
         cpu_.resize(size_t(width_) * size_t(height_));
     }
     cpuCurrent_ = gpuBehind_ = true;

@@ -6,7 +6,8 @@
 // A browser's WebGL compiles when a program is linked, not per draw, and has neither a second context
 // on the page's canvas nor the GL queries the description needs: never started there.
 namespace chicane {
-void ShaderWarmup::Start(std::function<bool()>, std::function<void()>) {}
+void ShaderWarmup::Start(std::function<bool()>, std::function<void()>, bool) {}
+bool ShaderWarmup::Unneeded() { return false; }
 void ShaderWarmup::Stop() {}
 bool ShaderWarmup::Active() { return false; }
 uint64_t ShaderWarmup::Capture(const ShaderProgram&, bool) { return 0; }
@@ -24,6 +25,8 @@ void ShaderWarmup::WaitIdle() {}
 #else
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <map>
@@ -86,6 +89,8 @@ struct Worker {
     uint64_t tickets = 0, current = 0;      // tickets given out; the replay under way (0: none)
     bool running = false, stop = false, busy = false;
     bool go = false;  // the draws described so far may be replayed
+    bool probe = false;                     // time a probe draw first, and end when the cache serves it
+    std::atomic<bool> unneeded{false};      // the probe found the driver's cache warm: the helper ended
     int done = 0, failed = 0;
 };
 
@@ -225,6 +230,20 @@ struct Replayer {
     GLuint vao = 0, vbo = 0, ebo = 0;
 
     static std::string Bytes(const void* p, size_t n) { return std::string(static_cast<const char*>(p), n); }
+
+    // Deletes every object made (the context stays).
+    void Release() {
+        for (auto& [key, p] : programs)
+            if (p) glDeleteProgram(p);
+        for (auto& [key, t] : textures) glDeleteTextures(1, &t);
+        for (auto& [key, f] : framebuffers)
+            if (f) glDeleteFramebuffers(1, &f);
+        if (vao) glDeleteVertexArrays(1, &vao);
+        if (vbo) glDeleteBuffers(1, &vbo);
+        if (ebo) glDeleteBuffers(1, &ebo);
+        programs.clear(), textures.clear(), framebuffers.clear();
+        vao = vbo = ebo = 0;
+    }
 
     GLuint Program(const Replay& r) {
         auto key = std::make_pair(std::hash<std::string>()(*r.vertex), std::hash<std::string>()(*r.fragment));
@@ -386,10 +405,60 @@ struct Replayer {
     }
 };
 
+// A draw of a program of its own into a small image, as every replay is made. The driver's cache keeps
+// what it compiled for it, so from the second start on it is only loaded: 15 to 30 ms against the 100
+// and more its compile takes. When it comes that quickly the cache holds this driver's code from an
+// earlier run, and the game's draws will be loaded from it too; a helper would then only cost its
+// context's memory (7 to 10 MB for a software renderer's context, its threads and its programs).
+bool ProbeFindsCacheWarm(Replayer& replayer) {
+    static const auto vertex = std::make_shared<const std::string>(
+        "#version 330 core\nlayout(location = 0) in vec3 a_Position;\n"
+        "void main() { gl_Position = vec4(a_Position * 0.5, 1.0); }\n");
+    // Long enough that compiling it takes several times what loading it does.
+    static const auto fragment = [] {
+        // The game's version is in its code, so a new version finds the cache cold and compiles its own.
+        const float version = float(std::hash<std::string>()(CHICANE_VERSION) % 100000) / 100000.0f;
+        std::string f = "#version 330 core\nuniform vec4 u_Probe;\nout vec4 warmupProbe;\nvoid main() {\n"
+                        "    vec4 v = u_Probe + gl_FragCoord + " + std::to_string(version) + ";\n";
+        for (int i = 0; i < 6; ++i)
+            f += "    v = fract(v * " + std::to_string(1.25 + i * 0.03125) + " + v.yzwx) * sin(v.wzyx + " +
+                 std::to_string(i) + ".0);\n";
+        return std::make_shared<const std::string>(f + "    warmupProbe = v;\n}\n");
+    }();
+    Replay r;
+    r.vertex = vertex;
+    r.fragment = fragment;
+    std::memset(&r.state, 0, sizeof r.state);
+    State& s = r.state;
+    s.color = {GL_TEXTURE, GL_RGBA8, 0};
+    s.drawBuffer = GL_COLOR_ATTACHMENT0;
+    s.depthFunc = GL_LESS;
+    s.cullFace = GL_BACK;
+    s.frontFace = GL_CCW;
+    s.colorMask[0] = s.colorMask[1] = s.colorMask[2] = s.colorMask[3] = GL_TRUE;
+    s.attributes[0] = {1, 3, GL_FLOAT, 0, 0, 12, 0, 0};
+    constexpr auto kLoaded = std::chrono::milliseconds(60);  // loaded in 15 to 30 ms, compiled in 100 and more
+    auto t0 = std::chrono::steady_clock::now();
+    bool ok = replayer.Run(r);
+    glFinish();
+    return ok && std::chrono::steady_clock::now() - t0 < kLoaded;
+}
+
 void Loop(std::function<bool()> bind, std::function<void()> unbind) {
     Worker& w = W();
     bool current = bind();
     Replayer replayer;
+    if (current && w.probe && ProbeFindsCacheWarm(replayer)) {
+        replayer.Release();
+        glFinish();
+        unbind();
+        {
+            std::lock_guard lock(w.mutex);
+            w.unneeded = true;
+        }
+        w.idle.notify_all();
+        return;
+    }
     std::unique_lock lock(w.mutex);
     for (;;) {
         w.wake.wait(lock, [&] { return w.stop || (w.go && !w.pending.empty()); });
@@ -418,9 +487,11 @@ void Loop(std::function<bool()> bind, std::function<void()> unbind) {
 
 }  // namespace
 
-void ShaderWarmup::Start(std::function<bool()> bind, std::function<void()> unbind) {
+void ShaderWarmup::Start(std::function<bool()> bind, std::function<void()> unbind, bool probe) {
     Worker& w = W();
     if (w.running) return;
+    w.probe = probe;
+    w.unneeded = false;
     w.stop = false;
     w.go = false;
     w.done = w.failed = 0;
@@ -443,7 +514,9 @@ void ShaderWarmup::Stop() {
     w.idle.notify_all();
 }
 
-bool ShaderWarmup::Active() { return W().running; }
+bool ShaderWarmup::Active() { return W().running && !W().unneeded; }
+
+bool ShaderWarmup::Unneeded() { return W().running && W().unneeded; }
 
 uint64_t ShaderWarmup::Capture(const ShaderProgram& program, bool last) {
     return Capture(program.vertexSource(), program.fragmentSource(), program.samplerCount(), last);
@@ -452,7 +525,7 @@ uint64_t ShaderWarmup::Capture(const ShaderProgram& program, bool last) {
 uint64_t ShaderWarmup::Capture(const std::shared_ptr<const std::string>& vertexSource,
                                const std::shared_ptr<const std::string>& fragmentSource, int samplers, bool last) {
     Worker& w = W();
-    if (!w.running || !vertexSource || !fragmentSource) return 0;
+    if (!Active() || !vertexSource || !fragmentSource) return 0;
     Replay r;
     if (!ReadState(samplers, r.state)) return 0;
     r.vertex = vertexSource;
@@ -474,7 +547,7 @@ uint64_t ShaderWarmup::Capture(const std::shared_ptr<const std::string>& vertexS
 
 void ShaderWarmup::Go() {
     Worker& w = W();
-    if (!w.running) return;
+    if (!Active()) return;
     {
         std::lock_guard lock(w.mutex);
         w.go = true;
@@ -496,7 +569,7 @@ void ShaderWarmup::Claim(uint64_t ticket) {
 
 bool ShaderWarmup::Busy() {
     Worker& w = W();
-    if (!w.running) return false;
+    if (!Active()) return false;
     std::lock_guard lock(w.mutex);
     return w.busy || !w.pending.empty();
 }
@@ -515,7 +588,7 @@ void ShaderWarmup::WaitIdle() {
     Go();
     Worker& w = W();
     std::unique_lock lock(w.mutex);
-    w.idle.wait(lock, [&] { return !w.running || (w.pending.empty() && !w.busy); });
+    w.idle.wait(lock, [&] { return !w.running || w.unneeded || (w.pending.empty() && !w.busy); });
 }
 
 }  // namespace chicane

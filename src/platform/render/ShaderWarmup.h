@@ -32,12 +32,17 @@ class ShaderWarmup {
 public:
     // Starts the helper thread. `bind` makes the helper's context current on the calling thread (it is
     // called on the helper thread; when it returns false every replay fails at once), `unbind` releases
-    // it before the thread ends.
-    static void Start(std::function<bool()> bind, std::function<void()> unbind);
+    // it before the thread ends. With `probe`, the helper first makes one draw of its own and, when the
+    // driver only loads it from its cache (the game ran with this driver before), ends at once: the
+    // game's draws will be loaded from that cache too. `Unneeded` then tells the owner it may stop the
+    // helper and free its context.
+    static void Start(std::function<bool()> bind, std::function<void()> unbind, bool probe = false);
     // Drops the replays not begun, waits for the one under way and ends the thread (before the contexts
     // go).
     static void Stop();
+    // Started and not found unneeded.
     static bool Active();
+    static bool Unneeded();
 
     // Describes the draw that `program` would make now with the bound state (program, vertex arrays,
     // target, textures on the program's units, blending, depth, culling) and hands it to the helper,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -177,6 +178,58 @@ TEST(AudioClipFiles, LoadsByContentAndNamesTheFileOnFailure) {
     EXPECT_NE(error.find("Text.wav: neither a WAV"), std::string::npos) << error;
     Resources::Clear();
     Resources::SetRoots(roots);
+    fs::remove_all(dir);
+}
+
+TEST(AudioClipFiles, AWavFilesSamplesAreReadWhenFirstAskedForAndAChangedFilePlaysSilenceOfItsLength) {
+    const fs::path dir = fs::temp_directory_path() / ("chicane-lazy-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    auto write = [&](const fs::path& p, const std::vector<uint8_t>& b) {
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    };
+    WavSpec spec;
+    spec.channels = 2;
+    spec.frames = 6;
+    const std::vector<uint8_t> good = BuildWav(spec);
+    const auto inMemory = AudioClip::FromWav(good, "m.wav");
+    ASSERT_TRUE(inMemory);
+    ASSERT_LT(std::count(inMemory->samples().begin(), inMemory->samples().end(), 0), 12);
+
+    // What happens to the file between loading and the first play.
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> change;
+        bool silent;
+    };
+    WavSpec mono = spec;
+    mono.channels = 1;
+    const std::vector<Case> cases = {
+        {"left alone", [](const fs::path&) {}, false},
+        {"removed", [](const fs::path& p) { fs::remove(p); }, true},
+        {"cut off", [&](const fs::path& p) { write(p, std::vector<uint8_t>(good.begin(), good.end() - 9)); }, true},
+        {"another sound", [&](const fs::path& p) { write(p, BuildWav(mono)); }, true},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = dir / "Piece.wav";
+        write(file, good);
+        std::string error;
+        auto clip = AudioClip::LoadFile(file, &error);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_FALSE(clip->holdsSamples()) << c.what;
+        EXPECT_EQ(clip->frames(), 6u) << c.what;
+        EXPECT_EQ(clip->channels(), 2) << c.what;
+        EXPECT_FLOAT_EQ(clip->length(), 6.0f / 22050.0f) << c.what;
+        c.change(file);
+        const auto& samples = clip->samples();
+        EXPECT_TRUE(clip->holdsSamples()) << c.what;
+        ASSERT_EQ(samples.size(), 12u) << c.what;
+        if (c.silent)
+            EXPECT_EQ(std::count(samples.begin(), samples.end(), 0), 12) << c.what;
+        else
+            EXPECT_EQ(samples, inMemory->samples()) << c.what;
+        EXPECT_EQ(&clip->samples(), &samples) << c.what;  // read once
+    }
     fs::remove_all(dir);
 }
 
