@@ -217,6 +217,13 @@ std::shared_ptr<Texture2D> Make(Kind kind, const char* name, WrapMode wrap = Wra
     return t;
 }
 
+// The texture of `kind`, made at the first call, then shared.
+template <Kind kind>
+std::shared_ptr<Texture2D> Shared(const char* name, WrapMode wrap = WrapMode::Repeat) {
+    static std::shared_ptr<Texture2D> t = Make(kind, name, wrap);
+    return t;
+}
+
 }  // namespace
 
 void ProceduralTextures::Prepare() {
@@ -244,39 +251,12 @@ void ProceduralTextures::Prepare() {
     }).detach();
 }
 
-std::shared_ptr<Texture2D> ProceduralTextures::Asphalt() {
-    static std::shared_ptr<Texture2D> t = Make(kAsphalt, "asphalt");
-    return t;
-}
-
-std::shared_ptr<Texture2D> ProceduralTextures::Turf() {
-    static std::shared_ptr<Texture2D> t = Make(kTurf, "turf");
-    return t;
-}
-
-std::shared_ptr<Texture2D> ProceduralTextures::Gravel() {
-    static std::shared_ptr<Texture2D> t = Make(kGravel, "gravel");
-    return t;
-}
-
-std::shared_ptr<Texture2D> ProceduralTextures::Crowd() {
-    static std::shared_ptr<Texture2D> t = Make(kCrowd, "crowd");
-    return t;
-}
-
-std::shared_ptr<Texture2D> ProceduralTextures::Puff() {
-    static std::shared_ptr<Texture2D> t = Make(kPuff, "puff", WrapMode::Clamp);
-    return t;
-}
-
-std::shared_ptr<Texture2D> ProceduralTextures::Grain() {
-    static std::shared_ptr<Texture2D> t = Make(kGrain, "grain");
-    return t;
-}
-
-std::shared_ptr<Texture2D> ProceduralTextures::Clouds() {
-    static std::shared_ptr<Texture2D> t = Make(kClouds, "clouds");
-    return t;
-}
+std::shared_ptr<Texture2D> ProceduralTextures::Asphalt() { return Shared<kAsphalt>("asphalt"); }
+std::shared_ptr<Texture2D> ProceduralTextures::Turf() { return Shared<kTurf>("turf"); }
+std::shared_ptr<Texture2D> ProceduralTextures::Gravel() { return Shared<kGravel>("gravel"); }
+std::shared_ptr<Texture2D> ProceduralTextures::Crowd() { return Shared<kCrowd>("crowd"); }
+std::shared_ptr<Texture2D> ProceduralTextures::Puff() { return Shared<kPuff>("puff", WrapMode::Clamp); }
+std::shared_ptr<Texture2D> ProceduralTextures::Grain() { return Shared<kGrain>("grain"); }
+std::shared_ptr<Texture2D> ProceduralTextures::Clouds() { return Shared<kClouds>("clouds"); }
 
 }  // namespace chicane
