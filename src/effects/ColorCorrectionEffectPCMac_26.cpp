@@ -5,6 +5,7 @@
 #include "platform/engine/Registry.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Material.h"
+#include "platform/render/PixelKernels.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderImage.h"
 #include "platform/render/Shader.h"
@@ -40,7 +41,9 @@ void ColorCorrectionEffectPCMac_26::OnRenderImage(RenderImage* source, RenderIma
     bool row = ramp && ramp->width() <= kRowColumns && !rowRefused_;
     if (row && !m.IsKeywordEnabled(kRowKeyword)) {
         m.EnableKeyword(kRowKeyword);
-        if (RenderDevice::IsAvailable() && m.shader() && !m.shader()->Program(m.keywordIds())) {
+        // Asked of the device only where its shader draws the effect (a CPU kernel reads the row itself).
+        if (RenderDevice::IsAvailable() && m.shader() && !PixelKernels::Covers(m.shader()->name()) &&
+            !m.shader()->Program(m.keywordIds())) {
             rowRefused_ = true;
             m.DisableKeyword(kRowKeyword);
         }

@@ -4,6 +4,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/render/Material.h"
+#include "platform/render/PixelKernels.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/Shader.h"
 
@@ -22,12 +23,13 @@ Material* ScreenEffectBase::material() {
 }
 
 void ScreenEffectBase::Start() {
+    RegisterEffectKernels();  // before asking whether a kernel draws the effect
     const char* why = nullptr;
     if (!RenderDevice::SupportsImageEffects())
         why = "this device runs no screen effects";
     else if (!shader)
         why = "it has no shader";
-    else if (!shader->isSupported())
+    else if (PixelKernels::Covers(shader->name()) ? !shader->isLoaded() : !shader->isSupported())
         why = "this device cannot run its shader";
     if (!why) return;
     Log::Warning(className() + " on \"" + PathOf(gameObject()) + "\" is off: " + why);

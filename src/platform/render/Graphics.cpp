@@ -101,6 +101,13 @@ uint64_t Graphics::DescribeBlit(Texture* source, RenderImage* destination) {
 void Graphics::Blit(Texture* source, RenderImage* destination, Material& material) {
     if (!destination) destination = &RenderDevice::ScreenImage();
     Shader* shader = material.shader().get();
+    // A kernel that takes the draw needs only the shader's text: its program is compiled only for the
+    // draws kernels leave to it.
+    if (shader && shader->isLoaded() && !SameImage(source, destination) &&
+        PixelKernels::TryDraw(source, destination, material, *shader)) {
+        ++RenderDevice::Stats().materialBlits;
+        return;
+    }
     if (RenderDevice::IsAvailable() && !(shader && shader->Program(material.keywordIds()) && shader->isSupported())) {
         // A missing or broken effect shader lets the picture through unchanged.
         Blit(source, destination);
@@ -108,7 +115,6 @@ void Graphics::Blit(Texture* source, RenderImage* destination, Material& materia
     }
     ++RenderDevice::Stats().materialBlits;
     if (SameImage(source, destination) || !RenderDevice::IsAvailable()) return;
-    if (PixelKernels::TryDraw(source, destination, material, *shader)) return;
     DrawFullScreen(source, destination, &material, *shader);
 }
 

@@ -104,6 +104,11 @@ bool PixelKernels::Active() {
     return mode == Mode::On || RenderDevice::IsSoftware();
 }
 
+bool PixelKernels::Covers(std::string_view shaderName) {
+    const PixelKernel* kernel = Find(shaderName);
+    return kernel && kernel->run && Active();
+}
+
 void PixelKernels::Register(const std::string& shaderName, PixelKernel kernel) {
     S().kernels[shaderName] = kernel;
 }

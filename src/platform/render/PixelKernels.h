@@ -63,6 +63,9 @@ public:
 
     // Registers (or replaces) the kernel of the shader named `shaderName` ("effects/MotionBlurEdge").
     static void Register(const std::string& shaderName, PixelKernel kernel);
+    // True when kernels are active and one is registered for the shader named `shaderName`: its draws
+    // will mostly not need the shader's program.
+    static bool Covers(std::string_view shaderName);
 
     // The draw path: runs the draw of `source` into `destination` through `material` as the shader's
     // kernel when there is one, kernels are active and the draw fits. False: the caller draws it.

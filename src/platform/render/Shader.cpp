@@ -290,10 +290,10 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
         } else {
             auto s = std::shared_ptr<Shader>(new Shader);
             s->name_ = n;
-            if (s->Parse(vert, frag, vertPath + ", " + fragPath)) {
-                result = s;
-                if (RenderDevice::IsAvailable()) result->Program({});  // learn isSupported now
-            }
+            // Compiled by variant at first use: a variant never drawn (the keyword-less one of a shader
+            // always drawn with keywords, an effect a CPU kernel draws) costs neither the compile nor the
+            // driver's memory for it.
+            if (s->Parse(vert, frag, vertPath + ", " + fragPath)) result = s;
         }
     }
     r.byName.emplace(n, result);
@@ -326,7 +326,11 @@ std::shared_ptr<Shader> Shader::Error() {
     return s;
 }
 
-bool Shader::isSupported() const { return loaded_ && !failed_; }
+bool Shader::isSupported() const {
+    if (loaded_ && !failed_ && programs_.empty() && RenderDevice::IsAvailable())
+        const_cast<Shader*>(this)->Program({});
+    return loaded_ && !failed_;
+}
 
 bool Shader::HasProperty(std::string_view property) const {
     int id = ShaderGlobals::Id(property);

@@ -47,8 +47,12 @@ public:
     static void ClearCache();
 
     const std::string& name() const { return name_; }
-    // False when a compiled variant failed (with a device) or the sources could not be read.
+    // False when a compiled variant failed (with a device) or the sources could not be read. Variants are
+    // compiled when first drawn; asked before any is, this compiles the one without keywords to tell.
     bool isSupported() const;
+    // The sources were read and parsed (nothing compiled): what a CPU kernel drawing the shader's
+    // effect needs of it.
+    bool isLoaded() const { return loaded_; }
     const RenderState& renderState() const { return state_; }
     // Keywords declared by `#pragma keywords`, in declaration order.
     const std::vector<std::string>& keywords() const { return keywordNames_; }
