@@ -29,6 +29,7 @@ void ShaderWarmup::WaitIdle() {}
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -410,6 +411,14 @@ struct Replayer {
 // and more its compile takes. When it comes that quickly the cache holds this driver's code from an
 // earlier run, and the game's draws will be loaded from it too; a helper would then only cost its
 // context's memory (7 to 10 MB for a software renderer's context, its threads and its programs).
+double ThreadMs() {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0) return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+#endif
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 bool ProbeFindsCacheWarm(Replayer& replayer) {
     static const auto vertex = std::make_shared<const std::string>(
         "#version 330 core\nlayout(location = 0) in vec3 a_Position;\n"
@@ -437,11 +446,13 @@ bool ProbeFindsCacheWarm(Replayer& replayer) {
     s.frontFace = GL_CCW;
     s.colorMask[0] = s.colorMask[1] = s.colorMask[2] = s.colorMask[3] = GL_TRUE;
     s.attributes[0] = {1, 3, GL_FLOAT, 0, 0, 12, 0, 0};
-    constexpr auto kLoaded = std::chrono::milliseconds(60);  // loaded in 15 to 30 ms, compiled in 100 and more
-    auto t0 = std::chrono::steady_clock::now();
+    // The driver compiles on the drawing thread: the time this thread works, not the clock on the wall,
+    // so that a busy machine does not make a load look like a compile.
+    constexpr double kLoadedMs = 60;  // loaded in 15 to 30 ms, compiled in 100 and more
+    const double t0 = ThreadMs();
     bool ok = replayer.Run(r);
     glFinish();
-    return ok && std::chrono::steady_clock::now() - t0 < kLoaded;
+    return ok && ThreadMs() - t0 < kLoadedMs;
 }
 
 void Loop(std::function<bool()> bind, std::function<void()> unbind) {
