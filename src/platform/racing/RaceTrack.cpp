@@ -46,8 +46,6 @@ bool PlainName(const std::string& name) {
     return true;
 }
 
-// Fences, tyre walls (drawn in the fence material), gravel traps and crowds: what the plainer quality
-// levels leave out. The gravel lies over the run-off's grass, so the circuit stays whole without it.
 // The circuit BuildAhead builds, and the file it is of.
 struct Ahead {
     std::mutex mutex;
@@ -74,6 +72,8 @@ std::variant<TrackModel, ContentError> LoadModel(const std::filesystem::path& fi
     return TrackModel::Load(file.string());
 }
 
+// Fences, tyre walls (drawn in the fence material), gravel traps and crowds: what the plainer quality
+// levels leave out. The gravel lies over the run-off's grass, so the circuit stays whole without it.
 bool IsTracksideDetail(const std::string& kind) { return kind == "fence" || kind == "gravel" || kind == "crowd"; }
 
 // Grain for a surface that has no texture of its own (rock, water, foliage): the shared grey grain mapped
