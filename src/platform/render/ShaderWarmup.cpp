@@ -459,17 +459,9 @@ void Loop(std::function<bool()> bind, std::function<void()> unbind) {
     Worker& w = W();
     bool current = bind();
     Replayer replayer;
-    if (current && w.probe && ProbeFindsCacheWarm(replayer)) {
-        replayer.Release();
-        glFinish();
-        unbind();
-        {
-            std::lock_guard lock(w.mutex);
-            w.unneeded = true;
-        }
-        w.idle.notify_all();
-        return;
-    }
+    // The probe waits for the first draws handed over (the GUI's and the logo's): on a cold cache they
+    // are compiled at once, and the probe's own compile comes when nothing is waiting for the helper.
+    bool probed = !w.probe || !current;
     std::unique_lock lock(w.mutex);
     for (;;) {
         w.wake.wait(lock, [&] { return w.stop || (w.go && !w.pending.empty()); });
@@ -488,6 +480,18 @@ void Loop(std::function<bool()> bind, std::function<void()> unbind) {
         w.current = 0;
         w.idle.notify_all();
         ++(ok ? w.done : w.failed);
+        if (!probed && w.pending.empty()) {
+            probed = true;
+            w.busy = true;
+            lock.unlock();
+            const bool warm = ProbeFindsCacheWarm(replayer);
+            if (warm) replayer.Release();
+            lock.lock();
+            w.busy = false;
+            w.unneeded = warm;
+            w.idle.notify_all();
+            if (warm) break;
+        }
     }
     lock.unlock();
     if (current) {
