@@ -226,6 +226,9 @@ bool RaceCommand::Configure(RunContext& ctx) {
         return false;
     }
     if (!track_.empty() && track_.rfind("Track_", 0) != 0) track_ = "Track_" + track_;
+    // A track scene names its circuit's file after itself: the circuit is built while the window opens
+    // and the first frames run. (A scene racing another file, the duel, finds none made ahead.)
+    if (!track_.empty()) RaceTrack::BuildAhead(track_);
     if (championship_ >= 0 && ctx.headless && !autopilot_)
         std::fprintf(stderr,
                      "chicane: nobody drives the player's car (no --autopilot): it will not finish, and %s\n",

@@ -9,6 +9,7 @@
 
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
+#include "platform/render/ProceduralTextures.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/ShaderWarmup.h"
 
@@ -30,6 +31,9 @@ bool Window::Open(const WindowOptions& o, std::string* error) {
         return false;
     };
     if (isOpen()) return true;
+    // Loading the graphics driver takes the first tens of milliseconds on this thread; the textures a race
+    // needs are painted meanwhile.
+    ProceduralTextures::Prepare();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0) {
         // Controllers and sensors are optional; the video is not.
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("cannot start SDL video: ") + SDL_GetError());

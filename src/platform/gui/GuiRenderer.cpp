@@ -7,6 +7,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/render/ShaderProgram.h"
+#include "platform/render/ShaderWarmup.h"
 
 namespace chicane {
 namespace {
@@ -46,10 +47,24 @@ void main() {
 }
 )";
 
-unsigned Link(bool gles, bool textured, std::string& log) {
+unsigned Link(bool gles, bool textured, std::shared_ptr<const std::string>& vertex,
+              std::shared_ptr<const std::string>& fragment, std::string& log) {
     std::string head = gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
     if (textured) head += "#define TEXTURED\n";
-    return ShaderProgram::CompileAndLink(head + kVertex, head + kFragment, log);
+    vertex = std::make_shared<const std::string>(head + kVertex);
+    fragment = std::make_shared<const std::string>(head + kFragment);
+    return ShaderProgram::CompileAndLink(*vertex, *fragment, log);
+}
+
+// Sets the GL state the GUI draws with (blending as the stock backend's, no culling, depth or stencil).
+void SetDrawState() {
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 }  // namespace
@@ -59,7 +74,7 @@ bool GuiRenderer::Start(bool gles) {
     gles_ = gles;
     std::string log;
     for (int i = 0; i < 2; ++i) {
-        program_[i] = Link(gles, i == 1, log);
+        program_[i] = Link(gles, i == 1, vertexSource_[i], fragmentSource_[i], log);
         if (!program_[i]) {
             Log::Error("GUI: the GUI's shaders did not build: " + log);
             Stop();
@@ -87,7 +102,35 @@ bool GuiRenderer::Start(bool gles) {
                           reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (ShaderWarmup::Active()) DescribeDraws();
     return true;
+}
+
+void GuiRenderer::DescribeDraws() {
+    // Most of the GUI's draws take two kinds of compiled code on a software renderer: solid fills and
+    // images (four bytes a pixel, bilinear, no mipmaps). The helper compiles them while the first frames
+    // are prepared, the images' first as the logo needs it. (The font's draws are left to the draw
+    // thread: a stand-in of its format and settings does not give the driver's code for it.)
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    SetDrawState();
+    glBindVertexArray(vao_);
+    tickets_[kSolidDraw] = ShaderWarmup::Capture(vertexSource_[0], fragmentSource_[0], 0);
+    // An image as Texture2D makes one: the pixels first, then the filters (1 x 1: only whether a side is a
+    // power of two tells).
+    GLuint image = 0;
+    glGenTextures(1, &image);
+    glBindTexture(GL_TEXTURE_2D, image);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    tickets_[kImageDraw] = ShaderWarmup::Capture(vertexSource_[1], fragmentSource_[1], 1);
+    ShaderWarmup::Go();
+    glDeleteTextures(1, &image);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(framebuffer));
 }
 
 void GuiRenderer::Stop() {
@@ -145,14 +188,8 @@ void GuiRenderer::Render(const ImDrawData& data, ImTextureID atlas, ImVec2 white
     if (batcher_.batches().empty()) return;
 
     glViewport(0, 0, fbWidth, fbHeight);
-    glEnable(GL_BLEND);
-    glBlendEquation(GL_FUNC_ADD);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_STENCIL_TEST);
+    SetDrawState();
     glEnable(GL_SCISSOR_TEST);
-    glActiveTexture(GL_TEXTURE0);
 
     // One fresh store per frame (the driver need not wait for last frame's draws), filled list by list.
     glBindVertexArray(vao_);
@@ -198,6 +235,13 @@ void GuiRenderer::Render(const ImDrawData& data, ImTextureID atlas, ImVec2 white
             // In framebuffer pixels, y up.
             glScissor(int(clip.x * sx), int(float(fbHeight) - clip.w * sy), int((clip.z - clip.x) * sx),
                       int((clip.w - clip.y) * sy));
+        }
+        // The first solid fill and the first image (not the font) wait for the helper's replay rather than
+        // compile the same code.
+        uint64_t& ticket = tickets_[b.solid ? kSolidDraw : kImageDraw];
+        if (ticket && (b.solid || b.texture != atlas)) {
+            ShaderWarmup::Claim(ticket);
+            ticket = 0;
         }
         glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(uintptr_t(b.firstIndex) * sizeof(uint32_t)));

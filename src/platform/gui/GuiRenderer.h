@@ -6,6 +6,8 @@
 #include <imgui.h>
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "platform/gui/GuiBatcher.h"
 
@@ -33,9 +35,15 @@ public:
     int lastDrawCalls() const { return lastDrawCalls_; }
 
 private:
+    // Hands the helper of ShaderWarmup the kinds of draw the GUI makes (when it runs).
+    void DescribeDraws();
+
+    enum { kSolidDraw, kImageDraw, kDrawKinds };
     GuiBatcher batcher_;
     unsigned program_[2] = {0, 0};  // [0] solid fills, [1] textured
     int transform_[2] = {-1, -1};   // uniform locations of the screen transform
+    std::shared_ptr<const std::string> vertexSource_[2], fragmentSource_[2];
+    uint64_t tickets_[kDrawKinds] = {};  // the helper's replay of a kind of draw, until that kind's first draw
     unsigned vao_ = 0, vbo_ = 0, ebo_ = 0, fontTexture_ = 0;
     bool gles_ = false;  // a GLES device (WebGL): no texture swizzles
     int lastDrawCalls_ = 0;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <map>
+#include <mutex>
 #include <variant>
 
 #include "platform/engine/Engine.h"
@@ -42,6 +44,32 @@ bool PlainName(const std::string& name) {
     for (char c : name)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
     return true;
+}
+
+// The circuit BuildAhead builds, and the file it is of.
+struct Ahead {
+    std::mutex mutex;
+    std::filesystem::path file;
+    std::future<std::variant<TrackModel, ContentError>> model;
+};
+
+Ahead& TheAhead() {
+    static Ahead a;
+    return a;
+}
+
+// The file's circuit: the one built ahead when it is of this file (waiting for it), else built here.
+std::variant<TrackModel, ContentError> LoadModel(const std::filesystem::path& file) {
+    Ahead& a = TheAhead();
+    std::unique_lock lock(a.mutex);
+    if (a.model.valid()) {
+        auto model = std::move(a.model);
+        const bool same = a.file == file;
+        a.file.clear();
+        lock.unlock();
+        if (same) return model.get();
+    }
+    return TrackModel::Load(file.string());
 }
 
 // Fences, tyre walls (drawn in the fence material), gravel traps and crowds: what the plainer quality
@@ -111,6 +139,18 @@ RaceTrack* RaceTrack::Current() { return FindObjectOfType<RaceTrack>(); }
 void RaceTrack::SetTrackDirectory(std::filesystem::path dir) { TrackDir() = std::move(dir); }
 std::filesystem::path RaceTrack::TrackDirectory() { return TrackDir(); }
 
+void RaceTrack::BuildAhead(const std::string& name) {
+    if (!PlainName(name)) return;
+    std::filesystem::path file = TrackDir() / (name + ".json");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec) || !Resources::IsInside(file, TrackDir())) return;
+    Ahead& a = TheAhead();
+    std::lock_guard lock(a.mutex);
+    if (a.model.valid()) return;  // one at a time
+    a.file = file;
+    a.model = std::async(std::launch::async, [file] { return TrackModel::Load(file.string()); });
+}
+
 void RaceTrack::Awake() {
     Build();
     // A new quality level may ask for more or less scenery: the drawn circuit is made again.
@@ -144,7 +184,7 @@ void RaceTrack::Build() {
                    " is refused: it leads out of the track folder");
         return;
     }
-    auto loaded = TrackModel::Load(file.string());
+    auto loaded = LoadModel(file);
     if (auto* err = std::get_if<ContentError>(&loaded)) {
         Log::Error("Track \"" + trackFile + "\" cannot be built: " + err->Message());
         return;

@@ -36,6 +36,11 @@ public:
     // the folder is refused, as scene files and resources are.
     static void SetTrackDirectory(std::filesystem::path dir);
     static std::filesystem::path TrackDirectory();
+    // Starts building the circuit of track file `name` (a plain name) on a thread of its own, for the
+    // next RaceTrack that builds that file, so that a race known before the window opens finds its circuit
+    // ready when its scene loads. The circuit is the same either way; one asked for in vain (another file
+    // is built, or none) is dropped at the next build.
+    static void BuildAhead(const std::string& name);
 
     // The circuit; none when the file failed. Built on first use (the scene's creation builds it).
     const TrackModel* model();

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/render/Texture2D.h"
@@ -11,23 +14,30 @@ namespace chicane {
 
 namespace {
 
-// Value noise on a lattice of `period` cells that wraps around, so the texture tiles.
-float Lattice(int x, int y, int period, uint32_t seed) {
-    x = ((x % period) + period) % period;
-    y = ((y % period) + period) % period;
+// The value at a corner of the lattice, already wrapped into 0 .. period - 1.
+float Corner(int x, int y, uint32_t seed) {
     uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return float((h ^ (h >> 16)) & 0xffff) / 65535.0f;
 }
 
+int Wrap(int i, int period) { return ((i % period) + period) % period; }
+
+// Value noise on a lattice of `period` cells that wraps around, so the texture tiles.
+float Lattice(int x, int y, int period, uint32_t seed) { return Corner(Wrap(x, period), Wrap(y, period), seed); }
+
 float Smooth(float t) { return t * t * (3 - 2 * t); }
 
+// Bilinear between Lattice's values, the corners wrapped once per axis (the textures take over a million
+// of these).
 float Noise(float u, float v, int period, uint32_t seed) {
     float x = u * period, y = v * period;
     int x0 = int(std::floor(x)), y0 = int(std::floor(y));
     float tx = Smooth(x - x0), ty = Smooth(y - y0);
-    float a = Lattice(x0, y0, period, seed), b = Lattice(x0 + 1, y0, period, seed);
-    float c = Lattice(x0, y0 + 1, period, seed), d = Lattice(x0 + 1, y0 + 1, period, seed);
+    const int xa = Wrap(x0, period), ya = Wrap(y0, period);
+    const int xb = xa + 1 == period ? 0 : xa + 1, yb = ya + 1 == period ? 0 : ya + 1;
+    float a = Corner(xa, ya, seed), b = Corner(xb, ya, seed);
+    float c = Corner(xa, yb, seed), d = Corner(xb, yb, seed);
     return (a + (b - a) * tx) * (1 - ty) + (c + (d - c) * tx) * ty;
 }
 
@@ -41,42 +51,41 @@ float Fbm(float u, float v, int basePeriod, int octaves, uint32_t seed) {
     return sum / norm;
 }
 
-std::shared_ptr<Texture2D> Make(int size, const char* name, float (*value)(float, float)) {
-    auto t = std::make_shared<Texture2D>(size, size, true);
-    t->name = name;
-    t->wrapMode = WrapMode::Repeat;
-    t->filterMode = FilterMode::Bilinear;
+// The pixels of a texture (rows bottom-up), made before the texture itself: they can be painted on
+// another thread, the texture is made where it is used.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<Color32> pixels;
+};
+
+// A grey image from a function giving the value (0 .. 1) at (u, v).
+Image Grey(int size, float (*value)(float, float)) {
+    Image im{size, size, std::vector<Color32>(size_t(size) * size)};
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             float f = std::clamp(value((x + 0.5f) / size, (y + 0.5f) / size), 0.0f, 1.0f);
             auto g = uint8_t(f * 255.0f + 0.5f);
-            t->SetPixel32(x, y, {g, g, g, 255});
+            im.pixels[size_t(y) * size + x] = {g, g, g, 255};
         }
-    t->Apply();
-    return t;
+    return im;
 }
 
-// A colour texture from a function giving the colour at (u, v).
+// A colour image from a function giving the colour at (u, v).
 template <class F>
-std::shared_ptr<Texture2D> MakeColour(int size, const char* name, F value, WrapMode wrap = WrapMode::Repeat) {
-    auto t = std::make_shared<Texture2D>(size, size, true);
-    t->name = name;
-    t->wrapMode = wrap;
-    t->filterMode = FilterMode::Bilinear;
+Image Colour(int size, F value) {
+    Image im{size, size, std::vector<Color32>(size_t(size) * size)};
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             Color c = value((x + 0.5f) / size, (y + 0.5f) / size);
-            t->SetPixel32(x, y, Color32::FromColor({std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
-                                                     std::clamp(c.b, 0.0f, 1.0f), std::clamp(c.a, 0.0f, 1.0f)}));
+            im.pixels[size_t(y) * size + x] =
+                Color32::FromColor({std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
+                                    std::clamp(c.b, 0.0f, 1.0f), std::clamp(c.a, 0.0f, 1.0f)});
         }
-    t->Apply();
-    return t;
+    return im;
 }
 
-}  // namespace
-
-std::shared_ptr<Texture2D> ProceduralTextures::Asphalt() {
-    static std::shared_ptr<Texture2D> t = MakeColour(256, "asphalt", [](float u, float v) {
+Image PaintAsphalt() {
+    return Colour(256, [](float u, float v) {
         float g = 0.86f + (Fbm(u, v, 64, 2, 41) - 0.5f) * 0.22f + (Fbm(u, v, 4, 3, 43) - 0.5f) * 0.12f;
         // Repairs: squarish patches of newer, darker surface.
         float patch = Noise(u, v, 3, 47);
@@ -93,88 +102,161 @@ std::shared_ptr<Texture2D> ProceduralTextures::Asphalt() {
         if (crack < 0.008f) g -= 0.18f * (1 - crack / 0.008f);
         return Color{g, g, g * 1.02f, 1};
     });
-    return t;
 }
 
-std::shared_ptr<Texture2D> ProceduralTextures::Turf() {
-    static std::shared_ptr<Texture2D> t = MakeColour(128, "turf", [](float u, float v) {
+Image PaintTurf() {
+    return Colour(128, [](float u, float v) {
         float big = Fbm(u, v, 2, 3, 61), mid = Fbm(u, v, 8, 2, 67), fine = Fbm(u, v, 64, 1, 71);
         float k = 0.82f + (big - 0.5f) * 0.35f + (mid - 0.5f) * 0.18f + (fine - 0.5f) * 0.16f;
         float warm = (Fbm(u, v, 4, 2, 73) - 0.5f) * 0.22f;  // dry (yellower) against lush patches
         return Color{k * (1 + warm), k, k * (1 - warm * 0.8f), 1};
     });
-    return t;
 }
 
-std::shared_ptr<Texture2D> ProceduralTextures::Gravel() {
-    static std::shared_ptr<Texture2D> t = MakeColour(128, "gravel", [](float u, float v) {
+Image PaintGravel() {
+    return Colour(128, [](float u, float v) {
         float stones = Noise(u, v, 48, 79), shade = Noise(u, v, 48, 83);
         float k = 0.8f + (Fbm(u, v, 8, 2, 89) - 0.5f) * 0.12f;
         if (stones > 0.55f) k += (shade - 0.5f) * 0.45f;
         return Color{k, k * 0.97f, k * 0.92f, 1};
     });
-    return t;
 }
 
-std::shared_ptr<Texture2D> ProceduralTextures::Crowd() {
-    static std::shared_ptr<Texture2D> t = [] {
-        auto c = std::make_shared<Texture2D>(128, 32, true);
-        c->name = "crowd";
-        c->wrapMode = WrapMode::Repeat;
-        c->filterMode = FilterMode::Bilinear;
-        static const Color shirts[] = {{0.85f, 0.15f, 0.12f, 1}, {0.95f, 0.95f, 0.92f, 1}, {0.15f, 0.3f, 0.75f, 1},
-                                       {0.95f, 0.8f, 0.15f, 1},  {0.2f, 0.6f, 0.25f, 1},   {0.1f, 0.1f, 0.12f, 1},
-                                       {0.95f, 0.5f, 0.1f, 1},   {0.5f, 0.2f, 0.6f, 1}};
-        static const Color skins[] = {{0.93f, 0.76f, 0.62f, 1}, {0.75f, 0.55f, 0.4f, 1}, {0.45f, 0.3f, 0.2f, 1}};
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 128; ++x) {
-                int person = x / 16;
-                float px = float(x % 16) + 0.5f - 8.0f, py = float(y) + 0.5f;
-                // Each spectator sits a little higher or lower than the next.
-                float lift = Lattice(person, 1, 8, 101) * 4.0f;
-                Color c0{0.22f, 0.22f, 0.24f, 1};  // seats and the gaps between people
-                const Color& shirt = shirts[int(Lattice(person, 2, 8, 103) * 7.99f)];
-                const Color& skin = skins[int(Lattice(person, 3, 8, 107) * 2.99f)];
-                float hx = px, hy = py - (23.0f + lift);
-                if (std::fabs(px) < 6.5f && py < 18.0f + lift) c0 = shirt;
-                if (hx * hx + hy * hy < 16.0f) c0 = skin;
-                c->SetPixel32(x, y, Color32::FromColor(c0));
-            }
-        c->Apply();
-        return c;
-    }();
-    return t;
+Image PaintCrowd() {
+    Image im{128, 32, std::vector<Color32>(128 * 32)};
+    static const Color shirts[] = {{0.85f, 0.15f, 0.12f, 1}, {0.95f, 0.95f, 0.92f, 1}, {0.15f, 0.3f, 0.75f, 1},
+                                   {0.95f, 0.8f, 0.15f, 1},  {0.2f, 0.6f, 0.25f, 1},   {0.1f, 0.1f, 0.12f, 1},
+                                   {0.95f, 0.5f, 0.1f, 1},   {0.5f, 0.2f, 0.6f, 1}};
+    static const Color skins[] = {{0.93f, 0.76f, 0.62f, 1}, {0.75f, 0.55f, 0.4f, 1}, {0.45f, 0.3f, 0.2f, 1}};
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 128; ++x) {
+            int person = x / 16;
+            float px = float(x % 16) + 0.5f - 8.0f, py = float(y) + 0.5f;
+            // Each spectator sits a little higher or lower than the next.
+            float lift = Lattice(person, 1, 8, 101) * 4.0f;
+            Color c0{0.22f, 0.22f, 0.24f, 1};  // seats and the gaps between people
+            const Color& shirt = shirts[int(Lattice(person, 2, 8, 103) * 7.99f)];
+            const Color& skin = skins[int(Lattice(person, 3, 8, 107) * 2.99f)];
+            float hx = px, hy = py - (23.0f + lift);
+            if (std::fabs(px) < 6.5f && py < 18.0f + lift) c0 = shirt;
+            if (hx * hx + hy * hy < 16.0f) c0 = skin;
+            im.pixels[size_t(y) * 128 + x] = Color32::FromColor(c0);
+        }
+    return im;
 }
 
-std::shared_ptr<Texture2D> ProceduralTextures::Puff() {
-    static std::shared_ptr<Texture2D> t = MakeColour(
-        64, "puff",
-        [](float u, float v) {
-            float du = u - 0.5f, dv = v - 0.5f;
-            float r = std::sqrt(du * du + dv * dv) * 2;
-            float edge = std::clamp(1 - r, 0.0f, 1.0f);
-            float billow = 0.75f + 0.25f * Noise(u, v, 8, 97);
-            return Color{1, 1, 1, edge * edge * (3 - 2 * edge) * billow};
-        },
-        WrapMode::Clamp);
-    return t;
+Image PaintPuff() {
+    return Colour(64, [](float u, float v) {
+        float du = u - 0.5f, dv = v - 0.5f;
+        float r = std::sqrt(du * du + dv * dv) * 2;
+        float edge = std::clamp(1 - r, 0.0f, 1.0f);
+        float billow = 0.75f + 0.25f * Noise(u, v, 8, 97);
+        return Color{1, 1, 1, edge * edge * (3 - 2 * edge) * billow};
+    });
 }
 
-std::shared_ptr<Texture2D> ProceduralTextures::Grain() {
-    static std::shared_ptr<Texture2D> t = Make(128, "grain", [](float u, float v) {
+Image PaintGrain() {
+    return Grey(128, [](float u, float v) {
         // Fine grain over a faint larger mottle, like asphalt or a mown field.
         return 0.5f + (Fbm(u, v, 32, 2, 11) - 0.5f) * 1.4f + (Fbm(u, v, 4, 2, 5) - 0.5f) * 0.25f;
     });
-    return t;
 }
 
-std::shared_ptr<Texture2D> ProceduralTextures::Clouds() {
-    static std::shared_ptr<Texture2D> t = Make(256, "clouds", [](float u, float v) {
+Image PaintClouds() {
+    return Grey(256, [](float u, float v) {
         float n = Fbm(u, v, 4, 5, 29);
         float c = std::clamp((n - 0.48f) / 0.22f, 0.0f, 1.0f);  // most of the sky clear, soft edges
         return c * c * (3 - 2 * c);
     });
+}
+
+// The textures in the order a race first asks for them (the track's surfaces as its scene loads, the
+// smoke with the cars, the sky at the first frame drawn).
+enum Kind { kGrain, kAsphalt, kTurf, kGravel, kCrowd, kPuff, kClouds, kKinds };
+Image (*const kPaint[kKinds])() = {PaintGrain, PaintAsphalt, PaintTurf, PaintGravel, PaintCrowd, PaintPuff, PaintClouds};
+
+// The painter thread of Prepare, and each image's state. An image is painted once, by the painter or,
+// when the game asks for it before the painter began it, by the asking thread.
+struct Painter {
+    enum State { kWaiting, kPainting, kPainted, kTaken };
+    std::mutex mutex;
+    std::condition_variable painted;
+    State state[kKinds] = {};
+    Image images[kKinds];
+    bool started = false;
+};
+
+// Never destroyed: the painter may still be at work when the program ends.
+Painter& ThePainter() {
+    static Painter* p = new Painter;
+    return *p;
+}
+
+// The image of `kind`: from the painter when it has begun it (waiting for it to finish), else painted here.
+Image TakeImage(Kind kind) {
+    Painter& p = ThePainter();
+    std::unique_lock lock(p.mutex);
+    if (p.state[kind] == Painter::kWaiting) {
+        p.state[kind] = Painter::kTaken;
+        lock.unlock();
+        return kPaint[kind]();
+    }
+    p.painted.wait(lock, [&] { return p.state[kind] != Painter::kPainting; });
+    p.state[kind] = Painter::kTaken;
+    return std::move(p.images[kind]);
+}
+
+std::shared_ptr<Texture2D> Make(Kind kind, const char* name, WrapMode wrap = WrapMode::Repeat) {
+    Image im = TakeImage(kind);
+    auto t = std::make_shared<Texture2D>(im.width, im.height, true);
+    t->name = name;
+    t->wrapMode = wrap;
+    t->filterMode = FilterMode::Bilinear;
+    t->SetPixels32(im.pixels);
+    t->Apply();
     return t;
 }
+
+// The texture of `kind`, made at the first call, then shared.
+template <Kind kind>
+std::shared_ptr<Texture2D> Shared(const char* name, WrapMode wrap = WrapMode::Repeat) {
+    static std::shared_ptr<Texture2D> t = Make(kind, name, wrap);
+    return t;
+}
+
+}  // namespace
+
+void ProceduralTextures::Prepare() {
+    Painter& p = ThePainter();
+    {
+        std::lock_guard lock(p.mutex);
+        if (p.started) return;
+        p.started = true;
+    }
+    std::thread([&p] {
+        for (int k = 0; k < kKinds; ++k) {
+            {
+                std::lock_guard lock(p.mutex);
+                if (p.state[k] != Painter::kWaiting) continue;
+                p.state[k] = Painter::kPainting;
+            }
+            Image im = kPaint[k]();
+            {
+                std::lock_guard lock(p.mutex);
+                p.images[k] = std::move(im);
+                p.state[k] = Painter::kPainted;
+            }
+            p.painted.notify_all();
+        }
+    }).detach();
+}
+
+std::shared_ptr<Texture2D> ProceduralTextures::Asphalt() { return Shared<kAsphalt>("asphalt"); }
+std::shared_ptr<Texture2D> ProceduralTextures::Turf() { return Shared<kTurf>("turf"); }
+std::shared_ptr<Texture2D> ProceduralTextures::Gravel() { return Shared<kGravel>("gravel"); }
+std::shared_ptr<Texture2D> ProceduralTextures::Crowd() { return Shared<kCrowd>("crowd"); }
+std::shared_ptr<Texture2D> ProceduralTextures::Puff() { return Shared<kPuff>("puff", WrapMode::Clamp); }
+std::shared_ptr<Texture2D> ProceduralTextures::Grain() { return Shared<kGrain>("grain"); }
+std::shared_ptr<Texture2D> ProceduralTextures::Clouds() { return Shared<kClouds>("clouds"); }
 
 }  // namespace chicane

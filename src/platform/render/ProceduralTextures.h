@@ -10,6 +10,11 @@ class Texture2D;
 
 class ProceduralTextures {
 public:
+    // Starts painting every texture's pixels on a thread of its own, so that they are ready when first
+    // asked for (the window calls it before the slow start of the graphics driver). Without it, or for a
+    // texture asked for before the thread began it, the pixels are painted by the asking thread. The
+    // textures are the same either way; the textures themselves are still made where they are asked for.
+    static void Prepare();
     // 128 x 128 grey value noise that tiles seamlessly (mid-grey on average), with mipmaps.
     static std::shared_ptr<Texture2D> Grain();
     // 256 x 256 soft clouds in the red channel (0 clear sky .. 1 cloud), tiling, with mipmaps.

@@ -1,9 +1,9 @@
 #include "platform/render/Shader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "platform/engine/Log.h"
@@ -174,11 +174,51 @@ std::string CodeOnly(const std::string& text) {
     return out;
 }
 
+// The names declared by "uniform [lowp|mediump|highp] TYPE NAME" (word by word, spaces between), read by
+// hand: a regular expression over every shader's text cost milliseconds at each scene load.
 std::vector<int> UniformNames(const std::string& body) {
-    static const std::regex re(R"(\buniform\s+(?:(?:lowp|mediump|highp)\s+)?\w+\s+(\w+))");
+    auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    auto skip = [&](size_t i, auto what) {
+        while (i < body.size() && what(body[i])) ++i;
+        return i;
+    };
+    // TYPE NAME from `at`: the name's end, and the name; 0 when what is there is not that.
+    auto typeAndName = [&](size_t at, std::string& name) -> size_t {
+        size_t typeEnd = skip(at, word);
+        if (typeEnd == at) return 0;
+        size_t nameAt = skip(typeEnd, space);
+        if (nameAt == typeEnd) return 0;
+        size_t nameEnd = skip(nameAt, word);
+        if (nameEnd == nameAt) return 0;
+        name = body.substr(nameAt, nameEnd - nameAt);
+        return nameEnd;
+    };
+    static constexpr std::string_view kUniform = "uniform";
     std::vector<int> ids;
-    for (std::sregex_iterator it(body.begin(), body.end(), re), end; it != end; ++it)
-        ids.push_back(ShaderGlobals::Id((*it)[1].str()));
+    for (size_t at = body.find(kUniform); at != std::string::npos; at = body.find(kUniform, at)) {
+        const size_t after = at + kUniform.size();
+        if ((at > 0 && word(body[at - 1])) || after >= body.size() || !space(body[after])) {
+            at = after;
+            continue;
+        }
+        const size_t first = skip(after, space);
+        std::string name;
+        size_t end = 0;
+        // A precision word first, unless what follows it does not read as TYPE NAME.
+        const size_t firstEnd = skip(first, word);
+        const std::string_view precision(body.data() + first, firstEnd - first);
+        if ((precision == "lowp" || precision == "mediump" || precision == "highp") && firstEnd < body.size() &&
+            space(body[firstEnd]))
+            end = typeAndName(skip(firstEnd, space), name);
+        if (!end) end = typeAndName(first, name);
+        if (!end) {
+            at = after;
+            continue;
+        }
+        ids.push_back(ShaderGlobals::Id(name));
+        at = end;
+    }
     return ids;
 }
 

@@ -11,6 +11,10 @@ bool ShaderWarmup::Unneeded() { return false; }
 void ShaderWarmup::Stop() {}
 bool ShaderWarmup::Active() { return false; }
 uint64_t ShaderWarmup::Capture(const ShaderProgram&, bool) { return 0; }
+uint64_t ShaderWarmup::Capture(const std::shared_ptr<const std::string>&, const std::shared_ptr<const std::string>&, int,
+                               bool) {
+    return 0;
+}
 void ShaderWarmup::Go() {}
 void ShaderWarmup::Claim(uint64_t) {}
 bool ShaderWarmup::Busy() { return false; }
@@ -25,6 +29,7 @@ void ShaderWarmup::WaitIdle() {}
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -153,7 +158,7 @@ Texture ReadTexture(int unit) {
     return t;
 }
 
-bool ReadState(const ShaderProgram& program, State& s) {
+bool ReadState(int samplers, State& s) {
     std::memset(&s, 0, sizeof s);
     GLint fbo = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
@@ -211,7 +216,7 @@ bool ReadState(const ShaderProgram& program, State& s) {
         glGetVertexAttribPointerv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_POINTER, &offset);
         a.offset = GLintptr(reinterpret_cast<uintptr_t>(offset));
     }
-    s.units = std::min(program.samplerCount(), kMaxUnits);
+    s.units = std::min(samplers, kMaxUnits);
     for (int u = 0; u < s.units; ++u) s.textures[u] = ReadTexture(u);
     glActiveTexture(GL_TEXTURE0);
     return true;
@@ -406,6 +411,14 @@ struct Replayer {
 // and more its compile takes. When it comes that quickly the cache holds this driver's code from an
 // earlier run, and the game's draws will be loaded from it too; a helper would then only cost its
 // context's memory (7 to 10 MB for a software renderer's context, its threads and its programs).
+double ThreadMs() {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0) return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+#endif
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 bool ProbeFindsCacheWarm(Replayer& replayer) {
     static const auto vertex = std::make_shared<const std::string>(
         "#version 330 core\nlayout(location = 0) in vec3 a_Position;\n"
@@ -433,28 +446,22 @@ bool ProbeFindsCacheWarm(Replayer& replayer) {
     s.frontFace = GL_CCW;
     s.colorMask[0] = s.colorMask[1] = s.colorMask[2] = s.colorMask[3] = GL_TRUE;
     s.attributes[0] = {1, 3, GL_FLOAT, 0, 0, 12, 0, 0};
-    constexpr auto kLoaded = std::chrono::milliseconds(60);  // loaded in 15 to 30 ms, compiled in 100 and more
-    auto t0 = std::chrono::steady_clock::now();
+    // The driver compiles on the drawing thread: the time this thread works, not the clock on the wall,
+    // so that a busy machine does not make a load look like a compile.
+    constexpr double kLoadedMs = 60;  // loaded in 15 to 30 ms, compiled in 100 and more
+    const double t0 = ThreadMs();
     bool ok = replayer.Run(r);
     glFinish();
-    return ok && std::chrono::steady_clock::now() - t0 < kLoaded;
+    return ok && ThreadMs() - t0 < kLoadedMs;
 }
 
 void Loop(std::function<bool()> bind, std::function<void()> unbind) {
     Worker& w = W();
     bool current = bind();
     Replayer replayer;
-    if (current && w.probe && ProbeFindsCacheWarm(replayer)) {
-        replayer.Release();
-        glFinish();
-        unbind();
-        {
-            std::lock_guard lock(w.mutex);
-            w.unneeded = true;
-        }
-        w.idle.notify_all();
-        return;
-    }
+    // The probe waits for the first draws handed over (the GUI's and the logo's): on a cold cache they
+    // are compiled at once, and the probe's own compile comes when nothing is waiting for the helper.
+    bool probed = !w.probe || !current;
     std::unique_lock lock(w.mutex);
     for (;;) {
         w.wake.wait(lock, [&] { return w.stop || (w.go && !w.pending.empty()); });
@@ -473,6 +480,18 @@ void Loop(std::function<bool()> bind, std::function<void()> unbind) {
         w.current = 0;
         w.idle.notify_all();
         ++(ok ? w.done : w.failed);
+        if (!probed && w.pending.empty()) {
+            probed = true;
+            w.busy = true;
+            lock.unlock();
+            const bool warm = ProbeFindsCacheWarm(replayer);
+            if (warm) replayer.Release();
+            lock.lock();
+            w.busy = false;
+            w.unneeded = warm;
+            w.idle.notify_all();
+            if (warm) break;
+        }
     }
     lock.unlock();
     if (current) {
@@ -515,12 +534,17 @@ bool ShaderWarmup::Active() { return W().running && !W().unneeded; }
 bool ShaderWarmup::Unneeded() { return W().running && W().unneeded; }
 
 uint64_t ShaderWarmup::Capture(const ShaderProgram& program, bool last) {
+    return Capture(program.vertexSource(), program.fragmentSource(), program.samplerCount(), last);
+}
+
+uint64_t ShaderWarmup::Capture(const std::shared_ptr<const std::string>& vertexSource,
+                               const std::shared_ptr<const std::string>& fragmentSource, int samplers, bool last) {
     Worker& w = W();
-    if (!Active() || !program.vertexSource() || !program.fragmentSource()) return 0;
+    if (!Active() || !vertexSource || !fragmentSource) return 0;
     Replay r;
-    if (!ReadState(program, r.state)) return 0;
-    r.vertex = program.vertexSource();
-    r.fragment = program.fragmentSource();
+    if (!ReadState(samplers, r.state)) return 0;
+    r.vertex = vertexSource;
+    r.fragment = fragmentSource;
     // The sources by their hashes: an equal pair of hashes for other sources would only leave a draw
     // to be compiled by the draw thread.
     const size_t hashes[2] = {std::hash<std::string>()(*r.vertex), std::hash<std::string>()(*r.fragment)};

@@ -32,9 +32,9 @@ class ShaderWarmup {
 public:
     // Starts the helper thread. `bind` makes the helper's context current on the calling thread (it is
     // called on the helper thread; when it returns false every replay fails at once), `unbind` releases
-    // it before the thread ends. With `probe`, the helper first makes one draw of its own and, when the
-    // driver only loads it from its cache (the game ran with this driver before), ends at once: the
-    // game's draws will be loaded from that cache too. `Unneeded` then tells the owner it may stop the
+    // it before the thread ends. With `probe`, the helper, once it has replayed the first draws handed
+    // over, makes one draw of its own and, when the driver only loads it from its cache (the game ran
+    // with this driver before), ends there: the game's draws will be loaded from that cache too. `Unneeded` then tells the owner it may stop the
     // helper and free its context.
     static void Start(std::function<bool()> bind, std::function<void()> unbind, bool probe = false);
     // Drops the replays not begun, waits for the one under way and ends the thread (before the contexts
@@ -51,6 +51,10 @@ public:
     // handed at `Go`; `last` marks a draw that closes the frame (the helper takes those first). Draw
     // thread only.
     static uint64_t Capture(const ShaderProgram& program, bool last = false);
+    // The same for a program built from these sources outside ShaderProgram (the GUI's), whose samplers
+    // use units 0 .. samplers - 1.
+    static uint64_t Capture(const std::shared_ptr<const std::string>& vertexSource,
+                            const std::shared_ptr<const std::string>& fragmentSource, int samplers, bool last = false);
     // Lets the helper start on the draws described since the last Go.
     static void Go();
     // Called by the draw thread just before it makes a described draw: a replay not begun is dropped

@@ -11,6 +11,7 @@
 #include "platform/gui/GuiProbe.h"
 #include "platform/gui/GuiRenderer.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/render/ShaderWarmup.h"
 #include "platform/render/Texture2D.h"
 
 namespace chicane {
@@ -138,7 +139,8 @@ struct DrawScene {
     std::function<void(ImDrawList&, ImTextureID picture)> draw;
 };
 
-std::vector<Color32> DrawWith(bool stock, const DrawScene& scene, ImTextureID picture, int w, int h) {
+std::vector<Color32> DrawWith(bool stock, const DrawScene& scene, ImTextureID picture, int w, int h,
+                              const std::function<void()>& afterStart = nullptr) {
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGuiContext* ctx = ImGui::CreateContext();
     ImGui::SetCurrentContext(ctx);
@@ -152,6 +154,7 @@ std::vector<Color32> DrawWith(bool stock, const DrawScene& scene, ImTextureID pi
         ImGui_ImplOpenGL3_NewFrame();
     } else {
         EXPECT_TRUE(ours.Start(false));
+        if (afterStart) afterStart();
         ours.UploadFonts(*io.Fonts);
         io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     }
@@ -178,8 +181,8 @@ std::vector<Color32> DrawWith(bool stock, const DrawScene& scene, ImTextureID pi
     return px;
 }
 
-TEST_F(GuiGLTest, TheGamesOwnDrawingGivesTheStockBackendsPicture) {
-    // A picture for images: a coloured checker with a transparent hole.
+// A picture for images: a coloured checker with a transparent hole.
+GLuint MakePicture() {
     GLuint picture = 0;
     glGenTextures(1, &picture);
     glBindTexture(GL_TEXTURE_2D, picture);
@@ -195,6 +198,11 @@ TEST_F(GuiGLTest, TheGamesOwnDrawingGivesTheStockBackendsPicture) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return picture;
+}
+
+TEST_F(GuiGLTest, TheGamesOwnDrawingGivesTheStockBackendsPicture) {
+    const GLuint picture = MakePicture();
     const ImTextureID pictureId = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(picture));
 
     const DrawScene scenes[] = {
@@ -241,6 +249,36 @@ TEST_F(GuiGLTest, TheGamesOwnDrawingGivesTheStockBackendsPicture) {
         EXPECT_GT(drawn, 1000) << "the scene drew something";
         EXPECT_EQ(differ, 0);
     }
+    glDeleteTextures(1, &picture);
+}
+
+TEST_F(GuiGLTest, WithTheShaderHelperRunningItsStartHandsOverSolidFillsAndImagesAndThePictureStaysTheSame) {
+    const GLuint picture = MakePicture();
+    const ImTextureID pictureId = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(picture));
+    const DrawScene scene{"a panel, text and a picture", [](ImDrawList& dl, ImTextureID pic) {
+                              dl.AddRectFilled({10, 10}, {200, 120}, IM_COL32(20, 25, 30, 180), 8);
+                              dl.AddText({20, 20}, IM_COL32(255, 255, 255, 255), "Lap 1/3");
+                              dl.AddImage(pic, {110, 140}, {190, 230});
+                          }};
+    const std::vector<Color32> alone = DrawWith(false, scene, pictureId, kW, kH);
+
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    SDL_GLContext helper = SDL_GL_CreateContext(window_);
+    SDL_GL_MakeCurrent(window_, context_);
+    ASSERT_TRUE(helper);
+    SDL_Window* window = window_;
+    ShaderWarmup::Start([window, helper] { return SDL_GL_MakeCurrent(window, helper) == 0; },
+                        [window] { SDL_GL_MakeCurrent(window, nullptr); });
+    const std::vector<Color32> helped = DrawWith(false, scene, pictureId, kW, kH, [] {
+        ShaderWarmup::WaitIdle();
+        EXPECT_EQ(ShaderWarmup::Done(), 2);  // a solid fill and an image
+        EXPECT_EQ(ShaderWarmup::Failed(), 0);
+    });
+    ShaderWarmup::Stop();
+    SDL_GL_DeleteContext(helper);
+    SDL_GL_MakeCurrent(window_, context_);
+    EXPECT_TRUE(alone == helped);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     glDeleteTextures(1, &picture);
 }
 

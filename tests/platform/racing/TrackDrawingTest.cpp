@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "RacingTestSupport.h"
+#include "platform/physics/track/TrackModel.h"
 #include "platform/racing/RaceTrack.h"
 #include "support/MemoryLimit.h"
 #include "platform/render/Material.h"
@@ -66,6 +67,32 @@ TEST(TrackDrawing, TheSceneryDensityThinsTreesKeepsLandmarksAndFollowsTheQuality
     EXPECT_EQ(sparse.building, full.building);
     EXPECT_EQ(sparse.road, full.road);
     QualitySettings::Reset();
+}
+
+// A circuit built ahead (a race named on the command line) is the one the scene builds itself; one built
+// ahead for another file, or for a name that is no track file, leaves the scene to build its own.
+TEST(TrackDrawing, ACircuitBuiltAheadIsTheOneItsSceneBuildsAndOneForAnotherFileIsDropped) {
+    struct Circuit {
+        float length = 0;
+        int waypoints = 0;
+        size_t vertices = 0;
+        bool operator==(const Circuit&) const = default;
+    };
+    auto build = [](const char* ahead) {
+        if (ahead) RaceTrack::BuildAhead(ahead);
+        TestWorld world;
+        EXPECT_TRUE(world.Load(R"({"objects": [{"name": "Track", "components": [{"class": "RaceTrack", "trackFile": "Track_Speedway"}]}]})"));
+        world.Step();
+        const TrackModel* m = RaceTrack::Current() ? RaceTrack::Current()->model() : nullptr;
+        EXPECT_TRUE(m);
+        return m ? Circuit{m->Length(), m->WaypointCount(), m->Mesh().positions.size()} : Circuit{};
+    };
+    const Circuit own = build(nullptr);
+    ASSERT_GT(own.waypoints, 0);
+    for (const char* ahead : {"Track_Speedway", "Track_Canyon", "Track_Nowhere", "../tracks/Track_Speedway"}) {
+        SCOPED_TRACE(ahead);
+        EXPECT_TRUE(build(ahead) == own);
+    }
 }
 
 // The drawn circuit costs memory in proportion to what it draws: a 29 km track with as much scenery as a
