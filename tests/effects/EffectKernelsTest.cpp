@@ -101,6 +101,14 @@ protected:
         EXPECT_LE(d.most, tolerance) << what << ": pixel (" << d.at % size_t(width) << ", "
                                      << d.at / size_t(width) << ")";
     }
+    // The blur at a fixed hold-back, centred in a w x h picture.
+    static Material Blur(int w, int h) {
+        Material blur(Shader::Find("effects/MotionBlurEdge"));
+        blur.SetFloat("_AccumOrig", 0.4f);
+        blur.SetVector("_CenterPos", {w * 0.5f, h * 0.5f, 0.1f, 0.5f});
+        Shader::EnableKeyword("MOTIONBLUREDGE_NORMAL");
+        return blur;
+    }
     TestWorld world;
 };
 
@@ -184,10 +192,7 @@ TEST_F(EffectKernels, CpuCopiesStayInStepWithGLDrawsAndCopies) {
     // Kernel, GL clear, kernel, GL copy, kernel reading the copy: each step must see the one before,
     // whichever side wrote it.
     const int w = 40, h = 30;
-    Material blur(Shader::Find("effects/MotionBlurEdge"));
-    blur.SetFloat("_AccumOrig", 0.4f);
-    blur.SetVector("_CenterPos", {w * 0.5f, h * 0.5f, 0.1f, 0.5f});
-    Shader::EnableKeyword("MOTIONBLUREDGE_NORMAL");
+    Material blur = Blur(w, h);
     Material ramp(Shader::Find("effects/ColorCorrectionRamp"));
     ramp.SetTexture("_RampTex", Resources::Load<Texture2D>("Textures/Ramps/Warm"));
     Runs r = Both(w, h, [&](RenderImage& source, RenderImage& held) {
@@ -206,10 +211,7 @@ TEST_F(EffectKernels, AnImageOnlyKernelsWriteAndReadTakesNoGLImageUntilGLUsesIt)
     // An effect's accumulation: a plain copy starts it, the blur kernel goes on writing it, the next
     // kernel reads it. GL then takes it as it is.
     const int w = 40, h = 30;
-    Material blur(Shader::Find("effects/MotionBlurEdge"));
-    blur.SetFloat("_AccumOrig", 0.4f);
-    blur.SetVector("_CenterPos", {w * 0.5f, h * 0.5f, 0.1f, 0.5f});
-    Shader::EnableKeyword("MOTIONBLUREDGE_NORMAL");
+    Material blur = Blur(w, h);
     bool glMadeIt = true;
     Runs r = Both(w, h, [&](RenderImage& source, RenderImage& destination) {
         RenderImage accumulation(w, h);
