@@ -35,7 +35,10 @@ std::shared_ptr<Font> Font::FromFile(const std::filesystem::path& file, std::str
     std::ifstream in(file, std::ios::binary);
     if (!in) return fail("cannot be read");
     auto font = std::make_shared<Font>();
-    font->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Read at its size: the face is kept for the GUI's later bakes, and a copy grown by doubling would
+    // hold a third more.
+    font->data_.resize(size_t(size));
+    if (!in.read(reinterpret_cast<char*>(font->data_.data()), std::streamsize(size))) return fail("cannot be read");
     if (!LooksLikeFont(font->data_)) return fail("is not a TrueType or OpenType font");
     font->path_ = file.string();
     return font;
