@@ -22,7 +22,7 @@ const std::vector<QualitySettings::Level>& Shipped() {
         {"Simple", 0.55f, 1, false, 0, false, 0, 0.5f, 420, false, 0.4f, false},
         {"Good", 0.55f, 1, false, 0, false, 0, 0.6f, 450, false, 0.4f},
         {"Beautiful", 0.6f, 1, true, 1024, false, 45, 0.6f, 550, false, 0.5f},
-        {"Fantastic", 0.65f, 1, true, 1280, true, 70, 1.0f, 1200, true, 0},
+        {"Fantastic", 0.62f, 1, true, 1152, true, 64, 1.0f, 1200, true, 0},
     };
     return levels;
 }
