@@ -140,6 +140,11 @@ void RaceTrack::SetTrackDirectory(std::filesystem::path dir) { TrackDir() = std:
 std::filesystem::path RaceTrack::TrackDirectory() { return TrackDir(); }
 
 void RaceTrack::BuildAhead(const std::string& name) {
+#ifdef __EMSCRIPTEN__
+    // The web build has no threads of its own: the scene builds its circuit itself.
+    (void)name;
+    return;
+#endif
     if (!PlainName(name)) return;
     std::filesystem::path file = TrackDir() / (name + ".json");
     std::error_code ec;

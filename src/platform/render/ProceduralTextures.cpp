@@ -227,6 +227,10 @@ std::shared_ptr<Texture2D> Shared(const char* name, WrapMode wrap = WrapMode::Re
 }  // namespace
 
 void ProceduralTextures::Prepare() {
+#ifdef __EMSCRIPTEN__
+    // The web build has no threads of its own: each texture is painted when first asked for.
+    return;
+#endif
     Painter& p = ThePainter();
     {
         std::lock_guard lock(p.mutex);
