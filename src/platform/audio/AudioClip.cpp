@@ -184,7 +184,7 @@ const std::vector<int16_t>& AudioClip::samples() const {
         WavLayout w;
         if (ReadFile(file_, bytes, why) && (why = ParseWav(bytes, w)).empty()) {
             if (w.channels == channels_ && w.sampleRate == sampleRate_ &&
-                w.data.size() / (size_t(w.channels) * (w.bits / 8u)) == frames_)
+                w.frames() == frames_)
                 samples_ = WavSamples(w);
             else
                 why = "no longer the sound it was when loaded";

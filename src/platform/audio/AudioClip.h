@@ -76,6 +76,7 @@ private:
     struct WavLayout {
         int channels = 0, sampleRate = 0, bits = 0;
         std::span<const uint8_t> data;  // the samples' bytes, inside the file's
+        size_t frames() const { return data.size() / (size_t(channels) * size_t(bits / 8)); }
     };
     static std::string ParseWav(std::span<const uint8_t> bytes, WavLayout& out);
     static std::vector<int16_t> WavSamples(const WavLayout& w);

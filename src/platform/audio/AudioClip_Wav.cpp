@@ -173,7 +173,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWavFile(std::span<const uint8_t> bytes
     }
     auto clip = std::shared_ptr<AudioClip>(new AudioClip(name, {}, w.channels, w.sampleRate));
     clip->file_ = file;
-    clip->frames_ = w.data.size() / (size_t(w.channels) * (w.bits / 8u));
+    clip->frames_ = w.frames();
     return clip;
 }
 
