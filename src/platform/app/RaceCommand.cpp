@@ -41,6 +41,7 @@
 #include "platform/engine/PrefsFile.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Time.h"
+#include "platform/gui/GuiSystem.h"
 #include "platform/racing/CarCameraRig.h"
 #include "platform/racing/CarInputs.h"
 #include "platform/racing/CarPathGroup.h"
@@ -193,6 +194,7 @@ void RaceCommand::Fail(RunContext& ctx, const std::string& message, int exitCode
     ctx.exitCode = exitCode;
     ctx.stop = true;
     phase_ = Phase::Done;
+    GuiSystem::HoldDrawing(false);
 }
 
 bool RaceCommand::Configure(RunContext& ctx) {
@@ -236,6 +238,8 @@ bool RaceCommand::Configure(RunContext& ctx) {
                                : "the run fails at the first race (--allow-dnf goes on)");
     if (app_->count("--seed")) seed_ = app_->get_option("--seed")->as<uint64_t>();
     headless_ = ctx.headless;
+    // The start-up scene only hands over to the race: its frames are not drawn (see GuiSystem).
+    if (!ctx.headless) GuiSystem::HoldDrawing(true);
     // A race from the command line neither reads nor changes the player's stored settings.
     if (!app_->count("--prefs")) Prefs::OpenInMemory();
     // Eight physics steps a frame (the most the engine runs in one): the race runs the same, with fewer
@@ -391,6 +395,7 @@ void RaceCommand::AfterFrame(RunContext& ctx) {
 
 void RaceCommand::BeginRace(Engine& engine, RunContext& ctx) {
     phase_ = Phase::Racing;
+    GuiSystem::HoldDrawing(false);
     raceBeganAt_ = Time::state().time;
     // A track scene without the game's start trigger has its opening flight ended here, at the marker.
     endFlight_ = FindByClass(engine, "StartRaceAutomatically") == nullptr;

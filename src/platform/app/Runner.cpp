@@ -205,6 +205,8 @@ int RunChicane(int argc, char** argv) {
         GuiSystem::SetBackend(ctx.headless ? GuiSystem::Backend::None : GuiSystem::Backend::Library);
         Engine engine;
         ctx.engine = &engine;
+        if (!ctx.headless)
+            if (GuiSystem* gui = engine.FindService<GuiSystem>()) gui->StartDrawing();
         for (auto& e : exts)
             if (!e->BeforeFirstScene(ctx)) return ctx.exitCode;
         std::string error;

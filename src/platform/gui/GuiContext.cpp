@@ -10,6 +10,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/gui/GuiSystem.h"
 #include "platform/render/GLState.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/Texture2D.h"
@@ -108,6 +109,34 @@ GuiContext::~GuiContext() {
     ImGui::DestroyContext(im_);
 }
 
+bool GuiContext::StartGL() {
+    if (!RenderDevice::IsAvailable() || glFailed_) return false;
+    if (glReady_ && glGeneration_ != RenderDevice::Generation()) {
+        // The context was replaced without ReleaseGpu(): the old GL names are not ours to delete in the
+        // new context, so the old backend state is dropped and drawing starts afresh.
+        Log::Warning("GUI: the GL context changed without GuiSystem::ReleaseGpu(); GUI drawing restarts");
+        gl_.Forget();
+        if (im_) {
+            ImGui::SetCurrentContext(im_);
+            ImGui::GetIO().Fonts->SetTexID(nullptr);
+        }
+        snapshots_.clear();
+        glReady_ = false;
+    }
+    if (!glReady_) {
+        if (gl_.Start(RenderDevice::IsGLES())) {
+            glReady_ = true;
+            glFontsStale_ = true;
+            glGeneration_ = RenderDevice::Generation();
+            GLState::Reset();  // the backend set GL state behind the renderer's cache
+        } else {
+            glFailed_ = true;
+            Log::Error("GUI: GL drawing of the GUI could not start; the GUI runs without being drawn");
+        }
+    }
+    return glReady_;
+}
+
 void GuiContext::OpenPass() {
     passOpen_ = true;
     log_.clear();
@@ -126,34 +155,13 @@ bool GuiContext::EnsureFrame() {
     const bool textureToMake = !glReady_ || glFontsStale_ || glGeneration_ != RenderDevice::Generation();
     if (!wanted_.empty() || (io.Fonts->ConfigData.empty() && textureToMake)) BuildFonts();
 
-    if (RenderDevice::IsAvailable() && !glFailed_) {
-        if (glReady_ && glGeneration_ != RenderDevice::Generation()) {
-            // The context was replaced without ReleaseGpu(): the old GL names are not ours to delete in the
-            // new context, so the old backend state is dropped and drawing starts afresh.
-            Log::Warning("GUI: the GL context changed without GuiSystem::ReleaseGpu(); GUI drawing restarts");
-            gl_.Forget();
-            io.Fonts->SetTexID(nullptr);
-            snapshots_.clear();
-            glReady_ = false;
-        }
-        if (!glReady_) {
-            if (gl_.Start(RenderDevice::IsGLES())) {
-                glReady_ = true;
-                glFontsStale_ = true;
-                glGeneration_ = RenderDevice::Generation();
-                io.BackendRendererName = "chicane-gl";
-                // The draws honour ImDrawCmd::VtxOffset, so one list may hold more than 64k vertices.
-                io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-            } else {
-                glFailed_ = true;
-                Log::Error("GUI: GL drawing of the GUI could not start; the GUI runs without being drawn");
-            }
-        }
-        if (glReady_) {
-            if (glFontsStale_) {
-                gl_.UploadFonts(*io.Fonts);
-                glFontsStale_ = false;
-            }
+    if (StartGL()) {
+        io.BackendRendererName = "chicane-gl";
+        // The draws honour ImDrawCmd::VtxOffset, so one list may hold more than 64k vertices.
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+        if (glFontsStale_) {
+            gl_.UploadFonts(*io.Fonts);
+            glFontsStale_ = false;
         }
     }
 
@@ -206,7 +214,8 @@ void GuiContext::ClosePass() {
         ImGui::End();
         ImGui::Render();
         wantsText_ = ImGui::GetIO().WantTextInput;
-        if (glReady_ && RenderDevice::IsAvailable() && RenderDevice::Generation() == glGeneration_)
+        if (glReady_ && !GuiSystem::drawingHeld() && RenderDevice::IsAvailable() &&
+            RenderDevice::Generation() == glGeneration_)
             DrawWithGL();
         frameOpen_ = false;
         ++framesDrawn_;
@@ -435,6 +444,7 @@ void GuiContext::BuildFonts() {
     if (glReady_) {
         if (RenderDevice::IsAvailable() && RenderDevice::Generation() == glGeneration_) {
             gl_.UploadFonts(*io.Fonts);
+            glFontsStale_ = false;
         } else {
             glFontsStale_ = true;
         }

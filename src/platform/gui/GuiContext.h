@@ -138,6 +138,10 @@ public:
 
     // ---- GL ----
     bool drawsWithGL() const { return glReady_; }
+    // Starts GL drawing (the programs, and on a software renderer the hand-over of the GUI's draws to the
+    // shader helper) unless it has started or failed; true when the GUI can draw with GL. The first pass
+    // does it when nobody did before.
+    bool StartGL();
     void ReleaseGpu();
 
 private:

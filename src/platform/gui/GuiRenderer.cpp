@@ -57,12 +57,20 @@ unsigned Link(bool gles, bool textured, std::shared_ptr<const std::string>& vert
 }
 
 // Sets the GL state the GUI draws with (blending as the stock backend's, no culling, depth or stencil).
+// All of the state the shader helper's description of a GUI draw reads, so that the draws the helper is
+// handed at the start (GL's first state) and those made after the scene's (the renderer's state) are
+// the same draw to the driver.
 void SetDrawState() {
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_STENCIL_TEST);
     glActiveTexture(GL_TEXTURE0);
 }
@@ -109,14 +117,15 @@ bool GuiRenderer::Start(bool gles) {
 void GuiRenderer::DescribeDraws() {
     // Most of the GUI's draws take two kinds of compiled code on a software renderer: solid fills and
     // images (four bytes a pixel, bilinear, no mipmaps). The helper compiles them while the first frames
-    // are prepared, the images' first as the logo needs it. (The font's draws are left to the draw
-    // thread: a stand-in of its format and settings does not give the driver's code for it.)
+    // are prepared, the images' first as the logo needs it; they close every frame, so it takes them
+    // before a frame's other draws. (The font's draws are left to the draw thread: a stand-in of its
+    // format and settings does not give the driver's code for it.)
     GLint framebuffer = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     SetDrawState();
     glBindVertexArray(vao_);
-    tickets_[kSolidDraw] = ShaderWarmup::Capture(vertexSource_[0], fragmentSource_[0], 0);
+    tickets_[kSolidDraw] = ShaderWarmup::Capture(vertexSource_[0], fragmentSource_[0], 0, true);
     // An image as Texture2D makes one: the pixels first, then the filters (1 x 1: only whether a side is a
     // power of two tells).
     GLuint image = 0;
@@ -125,7 +134,7 @@ void GuiRenderer::DescribeDraws() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    tickets_[kImageDraw] = ShaderWarmup::Capture(vertexSource_[1], fragmentSource_[1], 1);
+    tickets_[kImageDraw] = ShaderWarmup::Capture(vertexSource_[1], fragmentSource_[1], 1, true);
     ShaderWarmup::Go();
     glDeleteTextures(1, &image);
     glDisable(GL_BLEND);

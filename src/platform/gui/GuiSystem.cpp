@@ -13,10 +13,13 @@ namespace {
 // Every engine has its GUI from the start, so no GUI call ever adds a subsystem while the engine walks them.
 const bool kStartupHook = (Engine::AddStartupHook([](Engine& e) { e.Service<GuiSystem>(); }), true);
 GuiSystem::Backend gBackend = GuiSystem::Backend::Library;
+bool gHeld = false;
 }  // namespace
 
 void GuiSystem::SetBackend(Backend backend) { gBackend = backend; }
 GuiSystem::Backend GuiSystem::backend() { return gBackend; }
+void GuiSystem::HoldDrawing(bool held) { gHeld = held; }
+bool GuiSystem::drawingHeld() { return gHeld; }
 
 GuiSystem::GuiSystem() : ctx_(std::make_unique<GuiContext>()) {}
 GuiSystem::~GuiSystem() = default;
@@ -31,6 +34,9 @@ int GuiSystem::framesDrawn() const { return ctx_->framesDrawn(); }
 bool GuiSystem::drawsWithGL() const { return ctx_->drawsWithGL(); }
 bool GuiSystem::wantsTextInput() const { return ctx_->wantsTextInput(); }
 void GuiSystem::ReleaseGpu() { ctx_->ReleaseGpu(); }
+void GuiSystem::StartDrawing() {
+    if (gBackend == Backend::Library) ctx_->StartGL();
+}
 
 void GuiSystem::FrameBegin() { ctx_->MarkFreshInput(); }
 void GuiSystem::GuiBegin() { ctx_->OpenPass(); }

@@ -28,6 +28,13 @@ public:
     enum class Backend { Library, None };
     static void SetBackend(Backend backend);
     static Backend backend();
+    // While held, GUI passes lay out, record and bake fonts as always but draw nothing. A race named on
+    // the command line holds the start-up scene's frames, which it replaces before anyone sees them: on a
+    // software renderer the window's first drawn GUI is then the race's, and the shader helper compiles
+    // the GUI's code while those frames and the race's loading run instead of holding them up. Applies to
+    // every engine, at once.
+    static void HoldDrawing(bool held);
+    static bool drawingHeld();
 
     GuiSystem();
     ~GuiSystem() override;
@@ -47,6 +54,9 @@ public:
     // (and before RenderDevice::Shutdown), so the GUI's GL objects are released in their own context.
     // Drawing starts again by itself when a context comes back.
     void ReleaseGpu();
+    // Starts GL drawing before the first pass, so that a software renderer's helper compiles the GUI's
+    // code while the first scene loads. Call it with the window's context current.
+    void StartDrawing();
 
     void FrameBegin() override;
     void GuiBegin() override;

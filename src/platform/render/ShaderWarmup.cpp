@@ -406,11 +406,8 @@ struct Replayer {
     }
 };
 
-// A draw of a program of its own into a small image, as every replay is made. The driver's cache keeps
-// what it compiled for it, so from the second start on it is only loaded: 15 to 30 ms against the 100
-// and more its compile takes. When it comes that quickly the cache holds this driver's code from an
-// earlier run, and the game's draws will be loaded from it too; a helper would then only cost its
-// context's memory (7 to 10 MB for a software renderer's context, its threads and its programs).
+// The thread's own working time, in ms: the driver compiles on the drawing thread, so a busy machine does
+// not make a load from the cache look like a compile, as the clock on the wall would.
 double ThreadMs() {
 #ifdef CLOCK_THREAD_CPUTIME_ID
     timespec t{};
@@ -419,49 +416,16 @@ double ThreadMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-bool ProbeFindsCacheWarm(Replayer& replayer) {
-    static const auto vertex = std::make_shared<const std::string>(
-        "#version 330 core\nlayout(location = 0) in vec3 a_Position;\n"
-        "void main() { gl_Position = vec4(a_Position * 0.5, 1.0); }\n");
-    // Long enough that compiling it takes several times what loading it does.
-    static const auto fragment = [] {
-        // The game's version is in its code, so a new version finds the cache cold and compiles its own.
-        const float version = float(std::hash<std::string>()(CHICANE_VERSION) % 100000) / 100000.0f;
-        std::string f = "#version 330 core\nuniform vec4 u_Probe;\nout vec4 warmupProbe;\nvoid main() {\n"
-                        "    vec4 v = u_Probe + gl_FragCoord + " + std::to_string(version) + ";\n";
-        for (int i = 0; i < 6; ++i)
-            f += "    v = fract(v * " + std::to_string(1.25 + i * 0.03125) + " + v.yzwx) * sin(v.wzyx + " +
-                 std::to_string(i) + ".0);\n";
-        return std::make_shared<const std::string>(f + "    warmupProbe = v;\n}\n");
-    }();
-    Replay r;
-    r.vertex = vertex;
-    r.fragment = fragment;
-    std::memset(&r.state, 0, sizeof r.state);
-    State& s = r.state;
-    s.color = {GL_TEXTURE, GL_RGBA8, 0};
-    s.drawBuffer = GL_COLOR_ATTACHMENT0;
-    s.depthFunc = GL_LESS;
-    s.cullFace = GL_BACK;
-    s.frontFace = GL_CCW;
-    s.colorMask[0] = s.colorMask[1] = s.colorMask[2] = s.colorMask[3] = GL_TRUE;
-    s.attributes[0] = {1, 3, GL_FLOAT, 0, 0, 12, 0, 0};
-    // The driver compiles on the drawing thread: the time this thread works, not the clock on the wall,
-    // so that a busy machine does not make a load look like a compile.
-    constexpr double kLoadedMs = 60;  // loaded in 15 to 30 ms, compiled in 100 and more
-    const double t0 = ThreadMs();
-    bool ok = replayer.Run(r);
-    glFinish();
-    return ok && ThreadMs() - t0 < kLoadedMs;
-}
-
 void Loop(std::function<bool()> bind, std::function<void()> unbind) {
     Worker& w = W();
     bool current = bind();
     Replayer replayer;
-    // The probe waits for the first draws handed over (the GUI's and the logo's): on a cold cache they
-    // are compiled at once, and the probe's own compile comes when nothing is waiting for the helper.
-    bool probed = !w.probe || !current;
+    // With `probe` the first replay is timed. Its code loaded from the driver's cache takes 5 to 25 ms of
+    // this thread, compiled 100 ms and more: loaded, the cache holds this driver's code from an earlier
+    // run, the game's later draws will be loaded from it too, and a helper would only cost its context's
+    // memory (7 to 10 MB for a software renderer's context, its threads and its programs).
+    constexpr double kLoadedMs = 60;
+    bool judged = !w.probe || !current;
     std::unique_lock lock(w.mutex);
     for (;;) {
         w.wake.wait(lock, [&] { return w.stop || (w.go && !w.pending.empty()); });
@@ -473,25 +437,24 @@ void Loop(std::function<bool()> bind, std::function<void()> unbind) {
         w.busy = true;
         w.current = r.ticket;
         lock.unlock();
+        const bool timed = !judged;
+        const double t0 = timed ? ThreadMs() : 0.0;
         bool ok = current && replayer.Run(r);
-        if (current) glFlush();
+        bool warm = false;
+        if (current) timed ? glFinish() : glFlush();
+        if (timed) {
+            judged = true;
+            warm = ok && ThreadMs() - t0 < kLoadedMs;
+            if (warm) replayer.Release();
+        }
         lock.lock();
         w.busy = false;
         w.current = 0;
-        w.idle.notify_all();
         ++(ok ? w.done : w.failed);
-        if (!probed && w.pending.empty()) {
-            probed = true;
-            w.busy = true;
-            lock.unlock();
-            const bool warm = ProbeFindsCacheWarm(replayer);
-            if (warm) replayer.Release();
-            lock.lock();
-            w.busy = false;
-            w.unneeded = warm;
-            w.idle.notify_all();
-            if (warm) break;
-        }
+        // The replays left are the draw thread's to make (a claim of one drops it); it loads their code.
+        if (warm) w.unneeded = true;
+        w.idle.notify_all();
+        if (warm) break;
     }
     lock.unlock();
     if (current) {

@@ -32,10 +32,10 @@ class ShaderWarmup {
 public:
     // Starts the helper thread. `bind` makes the helper's context current on the calling thread (it is
     // called on the helper thread; when it returns false every replay fails at once), `unbind` releases
-    // it before the thread ends. With `probe`, the helper, once it has replayed the first draws handed
-    // over, makes one draw of its own and, when the driver only loads it from its cache (the game ran
-    // with this driver before), ends there: the game's draws will be loaded from that cache too. `Unneeded` then tells the owner it may stop the
-    // helper and free its context.
+    // it before the thread ends. With `probe`, the helper times its first replay and, when the driver
+    // only loaded its code from its cache (the game ran with this driver before), ends there: the game's
+    // draws will be loaded from that cache too. `Unneeded` then tells the owner it may stop the helper
+    // and free its context.
     static void Start(std::function<bool()> bind, std::function<void()> unbind, bool probe = false);
     // Drops the replays not begun, waits for the one under way and ends the thread (before the contexts
     // go).

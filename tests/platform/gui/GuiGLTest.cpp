@@ -5,11 +5,13 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/gui/GUI.h"
 #include "platform/gui/GuiProbe.h"
 #include "platform/gui/GuiRenderer.h"
+#include "platform/gui/GuiSystem.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/ShaderWarmup.h"
 #include "platform/render/Texture2D.h"
@@ -130,6 +132,26 @@ TEST_F(GuiGLTest, TextAndFramesReachThePicture) {
     for (int y = 20; y < 40; ++y)
         for (int x = 20; x < 220; ++x) bright += Pixel(x, y).r > 180;
     EXPECT_GT(bright, 20);
+}
+
+TEST_F(GuiGLTest, DrawingStartedBeforeTheFirstPassAndHeldPassesLayOutWithoutDrawing) {
+    // Started ahead of the first pass (as the window does), the GUI draws from its first frame on.
+    GuiSystem::Current()->StartDrawing();
+    EXPECT_TRUE(GuiSystem::Current()->drawsWithGL());
+    probe->draw = [] { GUI::Button({40, 60, 160, 40}, "Main Menu"); };
+    Color32 fill = Color32::FromColor(GUISkin().button.normal.fill);
+    EXPECT_TRUE(Near(PixelAfterFrame(45, 65), fill)) << "the first pass draws";
+
+    struct Release {
+        ~Release() { GuiSystem::HoldDrawing(false); }
+    } release;
+    GuiSystem::HoldDrawing(true);
+    EXPECT_TRUE(Near(PixelAfterFrame(45, 65), {0, 0, 0, 255})) << "a held pass draws nothing";
+    const auto& log = GuiSystem::Current()->drawLog();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const GuiDrawRecord& r) { return r.text == "Main Menu"; }))
+        << "but lays out and records its controls";
+    GuiSystem::HoldDrawing(false);
+    EXPECT_TRUE(Near(PixelAfterFrame(45, 65), fill)) << "released, it draws again";
 }
 
 // The game's own GL drawing of the GUI regroups and recuts what it draws; the picture must be the one the
