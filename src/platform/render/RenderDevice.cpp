@@ -77,15 +77,18 @@ bool RenderDevice::Initialize(std::string* error) {
 
     glGenVertexArrays(1, &s.emptyVao);
 
-    // One texel, read unfiltered: the texture of every material that has none, so on a software renderer
-    // each of their pixels costs one plain read (a mipmapped, filtered texture there costs a level choice
-    // and four reads for every pixel).
-    const uint8_t whitePixel[4] = {255, 255, 255, 255};
+    // White, the texture of every material that has none, sampled as the game's textures are (four bytes
+    // a pixel, mipmapped, bilinear, repeating): a software renderer compiles its code for each way of
+    // sampling a shader meets, and an unfiltered texel cost the first race frame a compile of its own
+    // (about 100 ms on a cold start) for the same picture. Each such pixel costs a level choice and four
+    // reads instead of one; at "Good" that was within the frame's noise.
+    const uint8_t white[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
     glGenTextures(1, &s.white);
     glBindTexture(GL_TEXTURE_2D, s.white);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
     const float farDepth = 1.0f;
     glGenTextures(1, &s.neutralShadow);
