@@ -738,9 +738,4 @@ void GuiContext::ReleaseGpu() {
     if (previous && previous != im_) ImGui::SetCurrentContext(previous);
 }
 
-// The library's backend uploads the atlas as four bytes a pixel, white with the coverage as alpha. The
-// same texture is made here from the atlas's one byte a pixel, the texture's swizzle giving the shader the
-// white and the alpha: a quarter of the memory (3 MB less at the sizes a race bakes), and no four-byte
-// copy made on the way. WebGL has no swizzle; there the backend's texture stays.
-
 }  // namespace chicane

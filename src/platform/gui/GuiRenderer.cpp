@@ -39,7 +39,10 @@ in vec2 Frag_UV;
 #endif
 layout(location = 0) out vec4 Out_Color;
 void main() {
-#ifdef TEXTURED
+#if defined(FONT)
+    // The atlas's coverage, white where the batcher's solid fills sample it.
+    Out_Color = vec4(Frag_Color.rgb, Frag_Color.a * texture(Texture, Frag_UV).COVERAGE);
+#elif defined(TEXTURED)
     Out_Color = Frag_Color * texture(Texture, Frag_UV);
 #else
     Out_Color = Frag_Color;
@@ -47,10 +50,13 @@ void main() {
 }
 )";
 
-unsigned Link(bool gles, bool textured, std::shared_ptr<const std::string>& vertex,
+// `kind`: 0 solid fills, 1 pictures, 2 text. The font atlas is one byte of coverage a pixel on desktop
+// GL, four bytes (white, coverage in alpha) on GLES.
+unsigned Link(bool gles, int kind, std::shared_ptr<const std::string>& vertex,
               std::shared_ptr<const std::string>& fragment, std::string& log) {
     std::string head = gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
-    if (textured) head += "#define TEXTURED\n";
+    if (kind > 0) head += "#define TEXTURED\n";
+    if (kind == 2) head += gles ? "#define FONT\n#define COVERAGE a\n" : "#define FONT\n#define COVERAGE r\n";
     vertex = std::make_shared<const std::string>(head + kVertex);
     fragment = std::make_shared<const std::string>(head + kFragment);
     return ShaderProgram::CompileAndLink(*vertex, *fragment, log);
@@ -81,8 +87,8 @@ bool GuiRenderer::Start(bool gles) {
     if (started()) return true;
     gles_ = gles;
     std::string log;
-    for (int i = 0; i < 2; ++i) {
-        program_[i] = Link(gles, i == 1, vertexSource_[i], fragmentSource_[i], log);
+    for (int i = 0; i < kDrawKinds; ++i) {
+        program_[i] = Link(gles, i, vertexSource_[i], fragmentSource_[i], log);
         if (!program_[i]) {
             Log::Error("GUI: the GUI's shaders did not build: " + log);
             Stop();
@@ -90,8 +96,10 @@ bool GuiRenderer::Start(bool gles) {
         }
         transform_[i] = glGetUniformLocation(program_[i], "Transform");
     }
-    glUseProgram(program_[1]);
-    glUniform1i(glGetUniformLocation(program_[1], "Texture"), 0);
+    for (int i : {kImageDraw, kFontDraw}) {
+        glUseProgram(program_[i]);
+        glUniform1i(glGetUniformLocation(program_[i], "Texture"), 0);
+    }
     glUseProgram(0);
 
     glGenVertexArrays(1, &vao_);
@@ -115,28 +123,33 @@ bool GuiRenderer::Start(bool gles) {
 }
 
 void GuiRenderer::DescribeDraws() {
-    // Most of the GUI's draws take two kinds of compiled code on a software renderer: solid fills and
-    // images (four bytes a pixel, bilinear, no mipmaps). The helper compiles them while the first frames
-    // are prepared, the images' first as the logo needs it; they close every frame, so it takes them
-    // before a frame's other draws. (The font's draws are left to the draw thread: a stand-in of its
-    // format and settings does not give the driver's code for it.)
+    // The GUI's three kinds of draw take three kinds of compiled code on a software renderer: solid
+    // fills, pictures (four bytes a pixel, bilinear, no mipmaps) and text (the font atlas). The helper
+    // compiles them while the first frames are prepared, pictures first as the logo needs them; they
+    // close every frame, so it takes them before a frame's other draws.
     GLint framebuffer = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     SetDrawState();
     glBindVertexArray(vao_);
-    tickets_[kSolidDraw] = ShaderWarmup::Capture(vertexSource_[0], fragmentSource_[0], 0, true);
-    // An image as Texture2D makes one: the pixels first, then the filters (1 x 1: only whether a side is a
-    // power of two tells).
-    GLuint image = 0;
-    glGenTextures(1, &image);
-    glBindTexture(GL_TEXTURE_2D, image);
+    tickets_[kSolidDraw] = ShaderWarmup::Capture(vertexSource_[kSolidDraw], fragmentSource_[kSolidDraw], 0, true);
+    // Textures made as the real ones are: the atlas's filters before its pixels, a Texture2D's after
+    // (1 x 1: only whether a side is a power of two tells).
+    GLuint texture[2] = {0, 0};
+    glGenTextures(2, texture);
+    glBindTexture(GL_TEXTURE_2D, texture[0]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, gles_ ? GL_RGBA : GL_R8, 1, 1, 0, gles_ ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE,
+                 nullptr);
+    tickets_[kFontDraw] = ShaderWarmup::Capture(vertexSource_[kFontDraw], fragmentSource_[kFontDraw], 1, true);
+    glBindTexture(GL_TEXTURE_2D, texture[1]);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    tickets_[kImageDraw] = ShaderWarmup::Capture(vertexSource_[1], fragmentSource_[1], 1, true);
+    tickets_[kImageDraw] = ShaderWarmup::Capture(vertexSource_[kImageDraw], fragmentSource_[kImageDraw], 1, true);
     ShaderWarmup::Go();
-    glDeleteTextures(1, &image);
+    glDeleteTextures(2, texture);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(framebuffer));
@@ -155,7 +168,7 @@ void GuiRenderer::Stop() {
 }
 
 void GuiRenderer::Forget() {
-    program_[0] = program_[1] = 0;
+    for (unsigned& p : program_) p = 0;
     vao_ = vbo_ = ebo_ = fontTexture_ = 0;
 }
 
@@ -172,13 +185,9 @@ void GuiRenderer::UploadFonts(ImFontAtlas& fonts) {
         fonts.GetTexDataAsRGBA32(&pixels, &width, &height);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     } else {
-        // The atlas's one byte of coverage a pixel, read as white with that alpha: the same values as the
-        // four-byte copy in a quarter of the memory.
+        // The atlas's one byte of coverage a pixel, which the text's program reads as white with that
+        // alpha: the same values as the four-byte copy in a quarter of the memory.
         fonts.GetTexDataAsAlpha8(&pixels, &width, &height);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -219,13 +228,13 @@ void GuiRenderer::Render(const ImDrawData& data, ImTextureID atlas, ImVec2 white
     const float L = data.DisplayPos.x, R = L + data.DisplaySize.x;
     const float T = data.DisplayPos.y, B = T + data.DisplaySize.y;
     const float transform[4] = {2.0f / (R - L), 2.0f / (T - B), (R + L) / (L - R), (T + B) / (B - T)};
-    bool transformSet[2] = {false, false};
+    bool transformSet[kDrawKinds] = {};
     int program = -1;
     ImTextureID texture = nullptr;
     bool textureBound = false;
     ImVec4 clip(-1, -1, -1, -1);
     for (const GuiBatcher::Batch& b : batcher_.batches()) {
-        const int p = b.solid ? 0 : 1;
+        const int p = b.solid ? kSolidDraw : b.texture == atlas ? kFontDraw : kImageDraw;
         if (p != program) {
             program = p;
             glUseProgram(program_[p]);
@@ -245,10 +254,8 @@ void GuiRenderer::Render(const ImDrawData& data, ImTextureID atlas, ImVec2 white
             glScissor(int(clip.x * sx), int(float(fbHeight) - clip.w * sy), int((clip.z - clip.x) * sx),
                       int((clip.w - clip.y) * sy));
         }
-        // The first solid fill and the first image (not the font) wait for the helper's replay rather than
-        // compile the same code.
-        uint64_t& ticket = tickets_[b.solid ? kSolidDraw : kImageDraw];
-        if (ticket && (b.solid || b.texture != atlas)) {
+        // The first draw of each kind waits for the helper's replay rather than compile the same code.
+        if (uint64_t& ticket = tickets_[p]) {
             ShaderWarmup::Claim(ticket);
             ticket = 0;
         }

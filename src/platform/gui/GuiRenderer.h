@@ -38,14 +38,17 @@ private:
     // Hands the helper of ShaderWarmup the kinds of draw the GUI makes (when it runs).
     void DescribeDraws();
 
-    enum { kSolidDraw, kImageDraw, kDrawKinds };
+    // The kinds of draw, each with a program of its own: a software renderer's driver keys its compiled
+    // code on what else a program drew before, and a helper's replay only spares the draw thread a
+    // compile when both contexts meet that code first in the program.
+    enum { kSolidDraw, kImageDraw, kFontDraw, kDrawKinds };
     GuiBatcher batcher_;
-    unsigned program_[2] = {0, 0};  // [0] solid fills, [1] textured
-    int transform_[2] = {-1, -1};   // uniform locations of the screen transform
-    std::shared_ptr<const std::string> vertexSource_[2], fragmentSource_[2];
+    unsigned program_[kDrawKinds] = {};  // solid fills, pictures, text (the font atlas)
+    int transform_[kDrawKinds] = {-1, -1, -1};  // uniform locations of the screen transform
+    std::shared_ptr<const std::string> vertexSource_[kDrawKinds], fragmentSource_[kDrawKinds];
     uint64_t tickets_[kDrawKinds] = {};  // the helper's replay of a kind of draw, until that kind's first draw
     unsigned vao_ = 0, vbo_ = 0, ebo_ = 0, fontTexture_ = 0;
-    bool gles_ = false;  // a GLES device (WebGL): no texture swizzles
+    bool gles_ = false;  // a GLES device (WebGL): a four-byte font atlas
     int lastDrawCalls_ = 0;
 };
 

@@ -274,7 +274,7 @@ TEST_F(GuiGLTest, TheGamesOwnDrawingGivesTheStockBackendsPicture) {
     glDeleteTextures(1, &picture);
 }
 
-TEST_F(GuiGLTest, WithTheShaderHelperRunningItsStartHandsOverSolidFillsAndImagesAndThePictureStaysTheSame) {
+TEST_F(GuiGLTest, WithTheShaderHelperRunningItsStartHandsOverSolidFillsImagesAndTextAndThePictureStaysTheSame) {
     const GLuint picture = MakePicture();
     const ImTextureID pictureId = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(picture));
     const DrawScene scene{"a panel, text and a picture", [](ImDrawList& dl, ImTextureID pic) {
@@ -293,7 +293,7 @@ TEST_F(GuiGLTest, WithTheShaderHelperRunningItsStartHandsOverSolidFillsAndImages
                         [window] { SDL_GL_MakeCurrent(window, nullptr); });
     const std::vector<Color32> helped = DrawWith(false, scene, pictureId, kW, kH, [] {
         ShaderWarmup::WaitIdle();
-        EXPECT_EQ(ShaderWarmup::Done(), 2);  // a solid fill and an image
+        EXPECT_EQ(ShaderWarmup::Done(), 3);  // a solid fill, an image and text
         EXPECT_EQ(ShaderWarmup::Failed(), 0);
     });
     ShaderWarmup::Stop();
