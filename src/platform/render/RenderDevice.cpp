@@ -24,7 +24,7 @@ struct DeviceState {
     int screenWidth = 1280, screenHeight = 720;
     RenderDevice::FrameStats stats;
     GLuint emptyVao = 0;
-    GLuint white = 0;
+    GLuint white = 0, plainWhite = 0;
     GLuint neutralShadow = 0;
 };
 
@@ -77,11 +77,12 @@ bool RenderDevice::Initialize(std::string* error) {
 
     glGenVertexArrays(1, &s.emptyVao);
 
-    // White, the texture of every material that has none, sampled as the game's textures are (four bytes
-    // a pixel, mipmapped, bilinear, repeating): a software renderer compiles its code for each way of
-    // sampling a shader meets, and an unfiltered texel cost the first race frame a compile of its own
-    // (about 100 ms on a cold start) for the same picture. Each such pixel costs a level choice and four
-    // reads instead of one; at "Good" that was within the frame's noise.
+    // White, the texture of every material that has none, in two forms. Sampled as the game's textures
+    // are (four bytes a pixel, mipmapped, bilinear, repeating): a software renderer compiles its code for
+    // each way of sampling a shader meets, and an unfiltered texel cost the first race frame a compile of
+    // its own (about 100 ms of a cold start) for the same picture; each such pixel costs a level choice
+    // and four reads instead of one, a few per cent of the frame at "Good". One texel read unfiltered, for
+    // the level that lights every pixel and draws all of its scenery, where that came to a tenth.
     const uint8_t white[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
     glGenTextures(1, &s.white);
     glBindTexture(GL_TEXTURE_2D, s.white);
@@ -89,6 +90,11 @@ bool RenderDevice::Initialize(std::string* error) {
     glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenTextures(1, &s.plainWhite);
+    glBindTexture(GL_TEXTURE_2D, s.plainWhite);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     const float farDepth = 1.0f;
     glGenTextures(1, &s.neutralShadow);
@@ -111,8 +117,9 @@ void RenderDevice::Shutdown() {
     RenderImage::ReleaseAllTemporaries();
     glDeleteVertexArrays(1, &s.emptyVao);
     glDeleteTextures(1, &s.white);
+    glDeleteTextures(1, &s.plainWhite);
     glDeleteTextures(1, &s.neutralShadow);
-    s.emptyVao = s.white = s.neutralShadow = 0;
+    s.emptyVao = s.white = s.plainWhite = s.neutralShadow = 0;
     s.available = false;
     s.renderer.clear();
     s.version.clear();
@@ -139,7 +146,7 @@ void RenderDevice::BeginFrame() { State().stats = {}; }
 void RenderDevice::ForgetCachedState() { GLState::Reset(); }
 
 unsigned RenderDevice::FullScreenVertexArray() { return State().emptyVao; }
-unsigned RenderDevice::WhiteTexture() { return State().white; }
+unsigned RenderDevice::WhiteTexture(bool unfiltered) { return unfiltered ? State().plainWhite : State().white; }
 unsigned RenderDevice::NeutralShadowTexture() { return State().neutralShadow; }
 
 bool RenderDevice::ReadPixels(RenderImage* image, std::vector<Color32>& out, int& width, int& height) {

@@ -79,8 +79,9 @@ public:
 
     // The empty vertex array that full-screen draws bind (core profiles need one bound).
     static unsigned FullScreenVertexArray();
-    // A 1x1 white texture bound to samplers that nothing set.
-    static unsigned WhiteTexture();
+    // The white texture bound to samplers that nothing set: sampled as the game's textures are, or
+    // (`unfiltered`) one texel read as it is.
+    static unsigned WhiteTexture(bool unfiltered = false);
     // A 1x1 depth texture that compares as fully lit, bound to shadow samplers with shadows off.
     static unsigned NeutralShadowTexture();
 };

@@ -4,6 +4,7 @@
 
 #include "platform/render/GLState.h"
 #include "platform/render/Material.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/Shader.h"
 #include "platform/render/ShaderGlobals.h"
@@ -177,7 +178,8 @@ void ShaderProgram::Apply(const Shader& shader, const Material* mat, Texture* ma
                 continue;
             }
             Texture* t = textureOf(u.prop);
-            if (!t || !t->BindForSampling()) glBindTexture(GL_TEXTURE_2D, RenderDevice::WhiteTexture());
+            if (!t || !t->BindForSampling())
+                glBindTexture(GL_TEXTURE_2D, RenderDevice::WhiteTexture(QualitySettings::Current().pixelLighting));
             continue;
         }
         if (u.texelOf >= 0) {
