@@ -81,6 +81,21 @@ void SetDrawState() {
     glActiveTexture(GL_TEXTURE0);
 }
 
+// Fills the bound texture as the font atlas: linear filters set before the pixels (so no mipmaps are
+// allocated), one byte of coverage a pixel on desktop GL, four (white, coverage in alpha) on GLES.
+// The shader helper's stand-in for the atlas is made by the same call, so the two cannot drift apart.
+void FillAtlasTexture(bool gles, int width, int height, const unsigned char* pixels) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (gles)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
 }  // namespace
 
 bool GuiRenderer::Start(bool gles) {
@@ -133,15 +148,12 @@ void GuiRenderer::DescribeDraws() {
     SetDrawState();
     glBindVertexArray(vao_);
     tickets_[kSolidDraw] = ShaderWarmup::Capture(vertexSource_[kSolidDraw], fragmentSource_[kSolidDraw], 0, true);
-    // Textures made as the real ones are: the atlas's filters before its pixels, a Texture2D's after
-    // (1 x 1: only whether a side is a power of two tells).
+    // Textures made as the real ones are: the atlas as UploadFonts makes it, a Texture2D's filters after
+    // its pixels (1 x 1: only whether a side is a power of two tells).
     GLuint texture[2] = {0, 0};
     glGenTextures(2, texture);
     glBindTexture(GL_TEXTURE_2D, texture[0]);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, gles_ ? GL_RGBA : GL_R8, 1, 1, 0, gles_ ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE,
-                 nullptr);
+    FillAtlasTexture(gles_, 1, 1, nullptr);
     tickets_[kFontDraw] = ShaderWarmup::Capture(vertexSource_[kFontDraw], fragmentSource_[kFontDraw], 1, true);
     glBindTexture(GL_TEXTURE_2D, texture[1]);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -177,21 +189,14 @@ void GuiRenderer::UploadFonts(ImFontAtlas& fonts) {
     int width = 0, height = 0;
     if (!fontTexture_) glGenTextures(1, &fontTexture_);
     glBindTexture(GL_TEXTURE_2D, fontTexture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    if (gles_) {
-        // WebGL has no swizzle: the atlas's four-byte copy.
+    // Desktop GL: the atlas's one byte of coverage a pixel, which the text's program reads as white with
+    // that alpha, the same values as the four-byte copy in a quarter of the memory. GLES (the web build)
+    // keeps the four-byte copy it has always had.
+    if (gles_)
         fonts.GetTexDataAsRGBA32(&pixels, &width, &height);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    } else {
-        // The atlas's one byte of coverage a pixel, which the text's program reads as white with that
-        // alpha: the same values as the four-byte copy in a quarter of the memory.
+    else
         fonts.GetTexDataAsAlpha8(&pixels, &width, &height);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    }
+    FillAtlasTexture(gles_, width, height, pixels);
     fonts.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture_)));
     // The pixels live on in the texture: the atlas's CPU copies (about 5 MB) go. New sizes bake again.
     fonts.ClearTexData();
